@@ -1,0 +1,25 @@
+// Sound effects by number, on the audio library.
+#pragma once
+
+#include <cstdint>
+
+enum SoundId : int32_t {
+  SoundKersploosh = 1,
+  SoundLevelUp = 2,
+  SoundRunOver1 = 3,
+  SoundRunOver2 = 4,
+  SoundRunOver3 = 5,
+  SoundRunOver4 = 6,
+  SoundHoleInOne = 8,
+  SoundExplode = 9,
+};
+
+// False after the failure message was shown and a key pressed: the program ends.
+bool startAudio();
+void loadSounds();
+void playSound(int32_t id);
+void stopAudio();
+
+// Tests and soak: how many plays of an effect were started this run, and how many sound now.
+int soundPlaysStarted(int32_t id);
+int soundPlayingNow(int32_t id);

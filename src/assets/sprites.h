@@ -1,0 +1,52 @@
+// Sprite sets: the art list, numbered picture sequences, the sprite slots and the GUI sets.
+#pragma once
+
+#include "platform/image.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SpriteSet {
+  std::string name;
+  int32_t frameCount;
+  std::vector<Image*> frames;  // owned
+};
+
+struct SpriteRegistry {
+  std::vector<SpriteSet*> sets;  // list order; owned
+  int32_t count;
+};
+
+extern SpriteRegistry registry;
+
+// Registry indices, -1 for none, indexed by TerrainType, EntityKind, GolferState, club variant.
+extern int32_t terrainSprite[5];
+extern int32_t kindSprite[10];
+extern int32_t golferSprite[5];
+extern int32_t clubSprite[3];
+extern int32_t cartUpSprite;
+extern int32_t cartSprite;
+extern int32_t cartDownSprite;
+
+// Interface sets, loaded by fixed path; null when absent. bannerSet is indexed by BannerKind.
+extern SpriteSet* bannerSet[4];
+extern SpriteSet* levelLabelSet;
+extern SpriteSet* scoreLabelSet;
+extern SpriteSet* digitSet;
+extern SpriteSet* kaboomSet;
+extern SpriteSet* kersplooshSet;
+
+// Reads a BMP file; none when it cannot be opened or its size at offsets 18 and 22 is out of
+// range. A file of a kind we do not read gives a black picture of that size.
+Image* loadPicture(const char* path);
+// Decodes BMP bytes into an existing picture; whatever lies outside the bytes stays black.
+void readBmpInto(const unsigned char* bytes, size_t size, Image& image);
+std::string spriteNameFromPath(const std::string& path);
+SpriteSet* loadSpriteSet(const std::string& path);
+void releaseSpriteSet(SpriteSet*& set);
+// Loads the art list, slots and GUI sets. False after the failure screen was shown.
+bool loadArt();
+int32_t findSprite(const std::string& name);
+const Image* currentFrame(int32_t index);
+void releaseArt();

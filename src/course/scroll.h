@@ -1,0 +1,11 @@
+// Scrolling, the objects of each new column, and levels.
+#pragma once
+
+constexpr int ColumnsPerLevel = 200;
+
+void advanceScroll();
+void generateColumn();
+void spawnColumnObjects();
+// A random land row of column 10, or -1 when the column has no land.
+int pickLandRow();
+void levelUp();

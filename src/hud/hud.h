@@ -1,0 +1,20 @@
+// The centre banners, the score and level display, and the frame counter.
+#pragma once
+
+#include <cstdint>
+
+enum BannerKind : int32_t { NoBanner = 0, HoleInOne = 2, LevelUp = 3 };
+
+void showBanner(int32_t kind);
+void expireBanner();
+void drawBanner();
+void drawHud();
+void drawFrameCounter();
+
+// Program-wide frame counter, never reset between runs.
+struct FrameCounter {
+  int32_t fpsShown;
+  int32_t framesThisSecond;
+  float nextFpsTime;
+};
+extern FrameCounter frameCounter;

@@ -1,0 +1,29 @@
+// What the platform layer needs from the system. Exactly one implementation is linked in:
+// the SDL2 + terminal backend for the game, the scripted one for tests.
+#pragma once
+
+#include <cstdint>
+
+bool backendOpenWindow();
+void backendCloseWindow();
+// Shows a whole 640x480 page of 0x00RRGGBB pixels; never waits for the display.
+void backendPresent(const uint32_t* pixels);
+// Pumps pending events first. Closing the window reads as Escape held.
+bool backendKeyDown(int scanCode);
+// A key went down (or the window was closed) since the last call; pumps events.
+bool backendKeyPressed();
+void backendSleepMs(int ms);
+// Monotonic seconds since program start.
+double backendClockSeconds();
+// Whole seconds of the system's wall clock, for seeding.
+int64_t backendWallSeconds();
+
+// Console: entered at closeScreen, left before the next window opens.
+void backendConsoleBegin();
+void backendConsoleEnd();
+// Shows the grid (ConsoleRows rows of ConsoleColumns bytes) with the cursor at (row, column).
+void backendConsoleShow(const char* grid, int row, int column);
+// Reads one typed line, echoed at the cursor. Returns its length, or -1 at end of input.
+int backendConsoleReadLine(char* line, int capacity);
+// Next pending key: 1 or 2 bytes, 0 when none, -1 at end of input.
+int backendConsolePollKey(char key[2]);

@@ -1,0 +1,23 @@
+// The 80x50 text console of the high-score screen, kept as a grid and mirrored to a terminal.
+#pragma once
+
+#include <cstddef>
+
+constexpr int ConsoleColumns = 80;
+constexpr int ConsoleRows = 50;
+constexpr int MaxLineLength = 8192;
+
+void consoleClear();
+void consoleLocate(int row, int column);
+void consolePrint(const char* text, size_t length, bool newline);
+// Prints the prompt, echoes the typed line, moves to the next row. Returns its length, or -1
+// when the input has ended (plain console only) before anything was typed.
+int readLine(const char* prompt, char* line, int capacity);
+// The next key typed: one byte for a character key, two (255, code) for others, 0 when none,
+// -1 once the input has ended (plain console only).
+int pollKey(char key[2]);
+
+// The grid as shown, for tests: row 1..50, exactly 80 bytes, not terminated.
+const char* consoleRowText(int row);
+int consoleCursorRow();
+int consoleCursorColumn();

@@ -1,0 +1,7 @@
+// Our 8x8 font: a glyph per printable ASCII byte, a placeholder for every other byte.
+#pragma once
+
+#include <cstdint>
+
+// Row r of the glyph of a byte; bit 7 is the leftmost pixel.
+const uint8_t* glyphFor(unsigned char byte);

@@ -1,0 +1,28 @@
+// Pictures in memory.
+#include "platform/image.h"
+
+#include <cstdlib>
+#include <new>
+
+Image* createImage(int width, int height) {
+  if (width < 1 || width > MaxImageWidth || height < 1 || height > MaxImageHeight) return nullptr;
+  Image* image = new (std::nothrow) Image{};
+  if (!image) return nullptr;
+  // calloc: zero pages come lazily, so a huge picture from a tiny file costs little.
+  image->pixels = static_cast<uint32_t*>(
+      std::calloc(static_cast<size_t>(width) * static_cast<size_t>(height), sizeof(uint32_t)));
+  if (!image->pixels) {
+    delete image;
+    return nullptr;
+  }
+  image->info = static_cast<uint16_t>((width << 3) | 4);
+  image->height = static_cast<uint16_t>(height);
+  return image;
+}
+
+void releaseImage(Image*& image) {
+  if (!image) return;
+  std::free(image->pixels);
+  delete image;
+  image = nullptr;
+}

@@ -1,0 +1,36 @@
+// Controls of the scripted backend that tests link in place of SDL and the terminal.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace scripted {
+
+// Clock 0, no keys, no events, empty console input, counters 0.
+void reset();
+double now();
+void advance(double seconds);
+// Seconds that every present takes (the cost of a drawn pass), 0 by default.
+void setPresentCost(double seconds);
+
+// Key state now, and a timeline of changes applied when the clock reaches them.
+void setKey(int scanCode, bool down);
+void keyAt(double time, int scanCode, bool down);
+// A press seen by waitForKey at that time (also sets nothing held).
+void pressAt(double time);
+
+// Console input: typed lines for readLine, keys for pollKey, then the end of input.
+void typeLine(const std::string& line);
+void typeKeys(const std::string& keys);
+void endInput();
+
+int presents();
+int windowsOpened();
+bool windowOpen();
+bool consoleActive();
+// Copy of the last presented page (640x480), empty before the first present.
+const uint32_t* lastPresented();
+// The console grid as last shown, rows joined with '\n', trailing blanks cut.
+std::string consoleScreen();
+
+}  // namespace scripted

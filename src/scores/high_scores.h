@@ -1,0 +1,28 @@
+// The high-score table, its file, name entry and the play-again prompt.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int TableRows = 10;
+constexpr int DefaultNameWidth = 13;
+
+struct HighScoreRow {
+  std::string entryName;
+  int32_t entryScore;
+};
+
+struct HighScoreTable {
+  HighScoreRow rows[TableRows];
+  int32_t nameWidth;
+};
+
+// True to play again ("y"), false to end ("n").
+bool showHighScores();
+
+// The file's reader and writer, also used by the fuzzer.
+// False when the file cannot be opened (the table is then the default one).
+bool loadTable(const char* path, HighScoreTable& table);
+void defaultTable(HighScoreTable& table);
+// Writes a new file beside the old one and renames it over; false when nothing changed.
+bool saveTable(const char* path, const HighScoreTable& table);

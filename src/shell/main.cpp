@@ -1,0 +1,4 @@
+// The game executable.
+#include "shell/program.h"
+
+int main() { return programMain(); }

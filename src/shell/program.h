@@ -1,0 +1,4 @@
+// The program entry: runs and high-score screens until the player declines.
+#pragma once
+
+int programMain();

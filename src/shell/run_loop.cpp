@@ -1,0 +1,113 @@
+// One run: loading, the timed update and draw loop, the page flip, teardown.
+#include "shell/run_loop.h"
+
+#include "actors/behaviours.h"
+#include "actors/cart.h"
+#include "actors/entity_pool.h"
+#include "assets/sound.h"
+#include "assets/sprites.h"
+#include "course/scroll.h"
+#include "course/terrain.h"
+#include "hud/hud.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "rules/collisions.h"
+#include "shell/clock.h"
+#include "shell/game_state.h"
+#include "shell/rounding.h"
+
+namespace {
+
+constexpr double UpdateGateSeconds = 0.005;
+constexpr double AnimTickSeconds = 0.125;
+constexpr int PassSleepMs = 5;
+
+// Program-wide: carried from run to run.
+int workPage = 0;
+float nextAnimTime = 0.0f;
+
+void teardownRun() {
+  releaseArt();
+  resetEntities();
+  stopAudio();
+}
+
+}  // namespace
+
+int currentWorkPage() { return workPage; }
+
+void resetProgramState() {
+  workPage = 0;
+  nextAnimTime = 0.0f;
+  game.scrollUnits = 0;
+  frameCounter = FrameCounter{};
+}
+
+void advanceAnimTick() {
+  if (clockSeconds() > static_cast<double>(nextAnimTime)) {
+    nextAnimTime = static_cast<float>(clockSeconds() + AnimTickSeconds);
+    ++game.animTick;
+  }
+}
+
+void updateStep() {
+  if (clockSeconds() - static_cast<double>(game.lastUpdateTime) < UpdateGateSeconds) return;
+  double units = (clockSeconds() - static_cast<double>(game.lastUpdateTime)) * UnitsPerSecond;
+  double rounded = roundHalfEven(units);
+  game.stepUnits = rounded > MaxStepUnits ? MaxStepUnits : static_cast<int32_t>(rounded);
+  advanceAnimTick();
+  advanceScroll();
+  updateEntities();
+  steerCart();
+  expireBanner();
+  checkCollisions();
+  // Time spent above (an end screen's wait included) is never simulated.
+  game.lastUpdateTime = static_cast<float>(clockSeconds());
+}
+
+void drawFrame() {
+  drawTerrain();
+  drawEntities();
+  drawCart();
+  drawBanner();
+  drawHud();
+}
+
+void flipPages() {
+  setPages(workPage, 1 - workPage);
+  workPage = 1 - workPage;
+}
+
+bool playRun() {
+  seedRandom();
+  if (!openScreen()) return false;
+  resetGameState();
+  if (!startAudio()) {
+    closeScreen();
+    return false;
+  }
+  loadSounds();
+  if (!loadArt()) {
+    teardownRun();
+    closeScreen();
+    return false;
+  }
+  generateCourse();
+
+  do {
+    updateStep();
+    drawFrame();
+    drawFrameCounter();
+    flipPages();
+    if (isKeyDown(ScanEscape)) game.endReason = QuitKey;
+    if (isKeyDown(ScanPageUp)) {
+      levelUp();
+      // The game stands still while the key is held; the clock runs on.
+      while (isKeyDown(ScanPageUp)) sleepMs(PassSleepMs);
+    }
+    sleepMs(PassSleepMs);
+  } while (game.endReason == Running);
+
+  teardownRun();
+  return true;
+}

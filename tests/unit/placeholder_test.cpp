@@ -1,0 +1,4 @@
+// Stands in until the first suites arrive.
+#include <gtest/gtest.h>
+
+TEST(Build, Links) { SUCCEED(); }
