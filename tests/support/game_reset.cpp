@@ -1,0 +1,21 @@
+// Puts every module back to its program-start state, as a fresh process would have it.
+#include "support/game_reset.h"
+
+#include "actors/entity_pool.h"
+#include "assets/sprites.h"
+#include "platform/scripted.h"
+#include "platform/screen.h"
+#include "shell/clock.h"
+#include "shell/game_state.h"
+#include "shell/run_loop.h"
+
+void resetWholeGame() {
+  shutdownScreen();
+  scripted::reset();
+  releaseArt();
+  resetEntities();
+  resetProgramState();
+  scriptRandomDraws(nullptr, 0);
+  seedRandomWith(1);
+  resetGameState();
+}
