@@ -1,0 +1,17 @@
+// A fresh temporary folder that a test works in; the old working directory comes back after.
+#pragma once
+
+#include <string>
+
+struct TempFolder {
+  std::string path;
+  std::string previous;
+};
+
+// Creates the folder and changes into it.
+TempFolder enterTempFolder();
+// Changes back and removes the folder with everything in it.
+void leaveTempFolder(TempFolder& folder);
+// Writes bytes to a file relative to the current folder, creating parent folders.
+void writeFile(const std::string& path, const std::string& bytes);
+std::string readFile(const std::string& path);
