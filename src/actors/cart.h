@@ -12,7 +12,7 @@ constexpr int32_t CartStartY = 13824;
 struct Cart {
   int32_t x;
   int32_t y;
-  const Image* frame;  // borrowed from its sprite set; null for none
+  const Image* frame; // borrowed from its sprite set; null for none
 };
 
 void steerCart();

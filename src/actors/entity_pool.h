@@ -22,8 +22,8 @@ enum GolferState : int32_t { Golfing = 0, Stop = 1, RunUp = 2, RunDown = 3, RunF
 
 struct Entity {
   int32_t kind;
-  int32_t x;  // subpixels, left edge
-  int32_t y;  // subpixels, top edge
+  int32_t x; // subpixels, left edge
+  int32_t y; // subpixels, top edge
   int32_t velocity;
   float lastShot;
   int32_t substate;

@@ -15,9 +15,13 @@ constexpr int32_t TileUnitsHigh = 3072;
 using TerrainGrid = std::array<int32_t, GridColumns * GridRows>;
 extern TerrainGrid terrain;
 
+// Outside the grid (a probe past column 10 after a long step) the ground is Grass.
 int32_t cellAt(int column, int row);
+// Raises the cells of one column from their neighbours, in place; writes only that column.
 void spreadColumn(int column);
 void shiftColumns();
+// Four random lakes with their shores; eight draws, column before row.
 void generateCourse();
+// Column 10 after a shift: shores continued, then new water; reads the level.
 void fillNewColumn();
 void drawTerrain();
