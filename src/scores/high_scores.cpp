@@ -1,12 +1,101 @@
-// High scores (to be filled in): until then every run is the last.
+// The high-score screen: the table on the console, name entry, saving and the play-again prompt.
 #include "scores/high_scores.h"
 
+#include "platform/console.h"
+#include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "shell/fields.h"
+#include "shell/game_state.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr const char* TableFile = "hiscore.txt";
+constexpr int PromptRow = 12;
+
+// The row this score enters at, the rows below moved down one; TableRows when it enters none.
+int placeRun(HighScoreTable& table, int32_t score) {
+  int newRow = 0;
+  while (newRow < TableRows && !(table.rows[newRow].entryScore < score))
+    ++newRow;
+  for (int j = TableRows - 1; j > newRow; --j)
+    table.rows[j] = table.rows[j - 1];
+  return newRow;
+}
+
+int scoreTextLength(int32_t score) {
+  char digits[16];
+  return std::snprintf(digits, sizeof digits, score < 0 ? "%d" : " %d", score);
+}
+
+void showRow(const HighScoreTable& table, int i) {
+  const HighScoreRow& row = table.rows[i];
+  // A name column too wide for the console moves the score back inside it, cutting names.
+  int column = table.nameWidth + 2;
+  int lastFit = ConsoleColumns - scoreTextLength(row.entryScore) + 1;
+  if (column > lastFit) column = lastFit;
+  size_t shown = row.entryName.size();
+  if (shown > static_cast<size_t>(column - 1)) shown = static_cast<size_t>(column - 1);
+  locate(i + 1, 1);
+  printText(row.entryName.data(), shown, true);
+  locate(i + 1, column);
+  printInteger(row.entryScore, true);
+}
+
+void showTable(const HighScoreTable& table, int skippedRow) {
+  for (int i = 0; i < TableRows; ++i)
+    if (i != skippedRow) showRow(table, i);
+}
+
+std::string typedName() {
+  static char line[MaxLineLength];
+  int length = readLine("", line, MaxLineLength);
+  // The plain console's input may end here: the name is then what was typed, nothing.
+  if (length < 0) length = 0;
+  ByteSource source = sourceFromText(line, static_cast<size_t>(length));
+  static Field field;
+  readField(source, field);
+  return std::string(field.text, static_cast<size_t>(field.length));
+}
+
+bool askPlayAgain() {
+  locate(PromptRow, 1);
+  printText("Play again?              ", true);
+  for (;;) {
+    char key[2];
+    int length = pollKey(key);
+    // Input that has ended can never answer "y".
+    if (length < 0) return false;
+    if (length > 0 && key[0] == 'y') return true;
+    if (length > 0 && key[0] == 'n') return false;
+    sleepMs(10);
+  }
+}
+
+} // namespace
 
 bool showHighScores() {
   closeScreen();
-  return false;
+  clearScreen();
+  HighScoreTable table;
+  if (!loadTable(TableFile, table)) defaultTable(table);
+
+  int newRow = placeRun(table, game.score);
+  showTable(table, newRow);
+  if (newRow < TableRows) {
+    locate(PromptRow, 1);
+    printText("ENTER YOUR NAME", true);
+    locate(newRow + 1, 1);
+    HighScoreRow& row = table.rows[newRow];
+    row.entryName = typedName();
+    row.entryScore = game.score;
+    if (static_cast<int32_t>(row.entryName.size()) > table.nameWidth)
+      table.nameWidth = static_cast<int32_t>(row.entryName.size());
+    clearScreen();
+    showTable(table, TableRows);
+  }
+  // Nothing to tell the player if it fails: the old file stays as it was.
+  (void)saveTable(TableFile, table);
+  return askPlayAgain();
 }
-bool loadTable(const char*, HighScoreTable&) { return false; }
-void defaultTable(HighScoreTable&) {}
-bool saveTable(const char*, const HighScoreTable&) { return false; }

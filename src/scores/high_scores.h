@@ -26,3 +26,10 @@ bool loadTable(const char* path, HighScoreTable& table);
 void defaultTable(HighScoreTable& table);
 // Writes a new file beside the old one and renames it over; false when nothing changed.
 bool saveTable(const char* path, const HighScoreTable& table);
+
+// The name as the file keeps it: whole unless it holds what no field can read back
+// (a line end, more than a field holds, or a double quote in a name that needs quotes),
+// in which case it is cut there.
+std::string storableName(const std::string& name);
+// The file's bytes for a table: name and score lines, CR LF after each.
+std::string tableFileText(const HighScoreTable& table);
