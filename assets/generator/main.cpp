@@ -1,0 +1,28 @@
+// fairway_artgen: turns the text sources under assets/ into the game's BMP and WAV files.
+#include "pack.h"
+#include "preview.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+int main(int argc, char** argv) {
+  try {
+    std::string first = argc > 1 ? argv[1] : "";
+    if (first == "--preview" && (argc == 4 || argc == 5)) {
+      writePreview(buildPack(argv[2]), argv[3], argc == 5 ? std::stoi(argv[4]) : 0);
+      return 0;
+    }
+    if (argc != 3) {
+      std::fprintf(stderr,
+                   "usage: fairway_artgen <assets-dir> <game-dir>\n"
+                   "       fairway_artgen --preview <assets-dir> <scene.bmp> [tick]\n");
+      return 2;
+    }
+    writePack(buildPack(argv[1]), argv[2]);
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "fairway_artgen: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,155 @@
+// Grass with mowing stripes, sand grain, grass speckled with sand, and rippling water.
+#include "terrain.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+constexpr int WaterFrames = 4;
+
+uint32_t shade(const Palette& palette, const char* const* names, int count, double level) {
+  int i = std::clamp(static_cast<int>(std::lround(level)), 0, count - 1);
+  return colourNamed(palette, names[i]);
+}
+
+int wrapX(int x) { return (x % TileWidth + TileWidth) % TileWidth; }
+int wrapY(int y) { return (y % TileHeight + TileHeight) % TileHeight; }
+
+Picture grass(const Palette& palette) {
+  static const char* const names[] = {"grass_deep", "grass_dark", "grass", "grass_light",
+                                      "grass_pale"};
+  TileNoise patches = makeTileNoise(11, 4, 3, 16);
+  TileNoise tufts = makeTileNoise(12, 16, 12, 4);
+  Picture tile = makePicture(TileWidth, TileHeight, 0);
+  for (int y = 0; y < TileHeight; ++y)
+    for (int x = 0; x < TileWidth; ++x) {
+      // Two mowing stripes per tile, so a row of tiles reads as a striped fairway.
+      double base = x < TileWidth / 2 ? 2.65 : 2.05;
+      double level = base + (sampleNoise(patches, x, y) - 0.5) * 0.9 +
+                     (sampleNoise(tufts, x, y) - 0.5) * 0.7 + (hashUnit(13, x, y) - 0.5) * 0.8;
+      setPixel(tile, x, y, shade(palette, names, 5, level));
+    }
+  // Blades: a lit tip over a shaded root, the light coming from the top left.
+  for (int y = 0; y < TileHeight; ++y)
+    for (int x = 0; x < TileWidth; ++x) {
+      double h = hashUnit(14, x, y);
+      if (h > 0.05) continue;
+      setPixel(tile, x, y, colourNamed(palette, h < 0.025 ? "grass_pale" : "grass_light"));
+      setPixel(tile, wrapX(x + 1), wrapY(y + 1), colourNamed(palette, "grass_deep"));
+    }
+  return tile;
+}
+
+uint32_t sandAt(const Palette& palette, const TileNoise& dunes, int x, int y) {
+  static const char* const names[] = {"sand_dark", "sand", "sand_light", "sand_pale"};
+  double level = 1.55 + (sampleNoise(dunes, x, y) - 0.5) * 1.1 + (hashUnit(21, x, y) - 0.5) * 1.3;
+  return shade(palette, names, 4, level);
+}
+
+Picture sand(const Palette& palette) {
+  TileNoise dunes = makeTileNoise(22, 8, 6, 8);
+  Picture tile = makePicture(TileWidth, TileHeight, 0);
+  for (int y = 0; y < TileHeight; ++y)
+    for (int x = 0; x < TileWidth; ++x) setPixel(tile, x, y, sandAt(palette, dunes, x, y));
+  for (int y = 0; y < TileHeight; ++y)
+    for (int x = 0; x < TileWidth; ++x) {
+      // Scattered pebbles, lit above and shaded below.
+      if (hashUnit(23, x, y) > 0.012) continue;
+      setPixel(tile, x, y, colourNamed(palette, "sand_pale"));
+      setPixel(tile, x, wrapY(y + 1), colourNamed(palette, "sand_dark"));
+    }
+  return tile;
+}
+
+// Sand patches break through the grass in blobs with a shaded rim, as at a bunker's lip;
+// the blobs have no direction so the tile sits well beside anything.
+Picture grassSand(const Palette& palette) {
+  Picture tile = grass(palette);
+  TileNoise dunes = makeTileNoise(22, 8, 6, 8);
+  TileNoise blobs = makeTileNoise(31, 8, 6, 8);
+  TileNoise edge = makeTileNoise(32, 16, 12, 4);
+  for (int y = 0; y < TileHeight; ++y)
+    for (int x = 0; x < TileWidth; ++x) {
+      double m = sampleNoise(blobs, x, y) * 0.75 + sampleNoise(edge, x, y) * 0.25;
+      if (m > 0.56) {
+        setPixel(tile, x, y, sandAt(palette, dunes, x, y));
+      } else if (m > 0.52) {
+        setPixel(tile, x, y, colourNamed(palette, "sand_dark"));
+      } else if (hashUnit(33, x, y) < 0.05 + std::max(0.0, m - 0.35)) {
+        setPixel(tile, x, y, colourNamed(palette, hashUnit(34, x, y) < 0.5 ? "sand" : "sand_light"));
+      }
+    }
+  return tile;
+}
+
+struct Wave {
+  int kx;
+  int ky;
+  int speed;  // whole cycles per loop, so the last frame leads back into the first
+  double amplitude;
+  double phase;
+};
+
+// Sums waves whose wavelengths divide the tile, so every frame tiles with itself.
+double waveField(const Wave* waves, int count, int x, int y, int frame) {
+  double sum = 0, total = 0;
+  for (int i = 0; i < count; ++i) {
+    const Wave& w = waves[i];
+    double angle = 2 * Pi * (w.kx * x / double(TileWidth) + w.ky * y / double(TileHeight)) +
+                   2 * Pi * w.speed * frame / WaterFrames + w.phase;
+    sum += w.amplitude * std::sin(angle);
+    total += w.amplitude;
+  }
+  return sum / total;
+}
+
+Picture water(const Palette& palette, int frame) {
+  static const Wave waves[] = {{2, 1, 1, 1.0, 0.3}, {-3, 2, 1, 0.8, 1.7}, {1, -3, -1, 0.6, 4.1},
+                               {5, 2, 0, 0.5, 2.2}, {-1, 5, 0, 0.4, 0.9}};
+  Picture tile = makePicture(TileWidth, TileHeight, 0);
+  for (int y = 0; y < TileHeight; ++y)
+    for (int x = 0; x < TileWidth; ++x) {
+      double f = waveField(waves, 5, x, y, frame);
+      const char* name = "water";
+      if (f > 0.62) name = "foam";
+      else if (f > 0.38) name = "water_light";
+      else if (f < -0.45) name = "water_dark";
+      setPixel(tile, x, y, colourNamed(palette, name));
+    }
+  return tile;
+}
+
+// Deep water is darker, slower and glints only rarely, so it reads as a place to keep out of.
+Picture deepWater(const Palette& palette, int frame) {
+  static const Wave waves[] = {{1, 1, 1, 1.0, 2.0}, {-2, 1, -1, 0.7, 0.4}, {3, -2, 0, 0.6, 3.3},
+                               {-1, 3, 1, 0.4, 5.0}};
+  Picture tile = makePicture(TileWidth, TileHeight, 0);
+  for (int y = 0; y < TileHeight; ++y)
+    for (int x = 0; x < TileWidth; ++x) {
+      double f = waveField(waves, 4, x, y, frame);
+      const char* name = "deep";
+      if (f > 0.7) name = "deep_glint";
+      else if (f > 0.42) name = "deep_light";
+      else if (f < -0.3) name = "deep_dark";
+      setPixel(tile, x, y, colourNamed(palette, name));
+    }
+  return tile;
+}
+
+}  // namespace
+
+int terrainFrames(const std::string& name) {
+  if (name == "grass" || name == "grasssand" || name == "sand") return 1;
+  if (name == "water" || name == "waterdeep") return WaterFrames;
+  return 0;
+}
+
+Picture drawTerrain(const std::string& name, int frame, const Palette& palette) {
+  if (name == "grass") return grass(palette);
+  if (name == "grasssand") return grassSand(palette);
+  if (name == "sand") return sand(palette);
+  if (name == "water") return water(palette, frame);
+  return deepWater(palette, frame);
+}
