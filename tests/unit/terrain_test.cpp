@@ -1,0 +1,264 @@
+// The terrain grid: lakes and shores, spreading, new columns and tile drawing.
+#include "assets/sprites.h"
+#include "course/terrain.h"
+#include "platform/screen.h"
+#include "shell/clock.h"
+#include "shell/game_state.h"
+#include "support/game_reset.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The draw k / 32768 whose floor(r * n) is value.
+int drawFor(int value, int n) {
+  return (value * 32768 + n - 1) / n;
+}
+
+struct Cell {
+  int column;
+  int row;
+  int32_t value;
+};
+
+void setGrid(const std::vector<Cell>& cells) {
+  terrain.fill(Grass);
+  for (const Cell& c : cells)
+    terrain[c.column * GridRows + c.row] = c.value;
+}
+
+// Every cell is 3 minus its Manhattan distance to the nearest lake, but not below Grass.
+int32_t shoreValue(const std::vector<std::pair<int, int>>& lakes, int c, int r) {
+  int best = 99;
+  for (auto [lc, lr] : lakes)
+    best = std::min(best, std::abs(c - lc) + std::abs(r - lr));
+  return std::max(0, 3 - best);
+}
+
+class TerrainTest : public ::testing::Test {
+protected:
+  void SetUp() override { resetWholeGame(); }
+  void TearDown() override { scriptRandomDraws(nullptr, 0); }
+};
+
+TEST_F(TerrainTest, FirstCourseHasLakesWithShoresClippedAtTheEdges) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int, int>> lakes;
+  };
+  const Case cases[] = {
+      {"centre", {{5, 4}, {5, 4}, {5, 4}, {5, 4}}},
+      {"corner", {{0, 0}, {0, 0}, {0, 0}, {0, 0}}},
+      {"far corner and neighbours", {{10, 9}, {9, 9}, {3, 2}, {4, 3}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<int> draws;
+    for (auto [c, r] : k.lakes) {
+      draws.push_back(drawFor(c, GridColumns));
+      draws.push_back(drawFor(r, GridRows));
+    }
+    draws.push_back(12345);
+    scriptRandomDraws(draws.data(), static_cast<int>(draws.size()));
+    generateCourse();
+    for (int c = 0; c < GridColumns; ++c)
+      for (int r = 0; r < GridRows; ++r)
+        EXPECT_EQ(cellAt(c, r), shoreValue(k.lakes, c, r)) << "cell " << c << "," << r;
+    EXPECT_EQ(randomFraction(), 12345 / 32768.0) << "eight draws, no more";
+  }
+}
+
+TEST_F(TerrainTest, CentreLakeSpelledOut) {
+  const int draws[] = {drawFor(5, 11), drawFor(4, 10), drawFor(5, 11), drawFor(4, 10),
+                       drawFor(5, 11), drawFor(4, 10), drawFor(5, 11), drawFor(4, 10)};
+  scriptRandomDraws(draws, 8);
+  generateCourse();
+  EXPECT_EQ(cellAt(5, 4), Water);
+  for (auto [c, r] : {std::pair{4, 4}, {6, 4}, {5, 3}, {5, 5}})
+    EXPECT_EQ(cellAt(c, r), Sand);
+  int grassSand = 0;
+  for (int32_t v : terrain)
+    grassSand += v == GrassSand;
+  EXPECT_EQ(grassSand, 8);
+  EXPECT_EQ(cellAt(0, 0), Grass);
+}
+
+TEST_F(TerrainTest, SeededCoursesFollowTheShoreRuleAndHaveNoDeepWater) {
+  for (uint32_t seed = 1; seed <= 50; ++seed) {
+    seedRandomWith(seed);
+    generateCourse();
+    std::vector<std::pair<int, int>> lakes;
+    for (int c = 0; c < GridColumns; ++c)
+      for (int r = 0; r < GridRows; ++r)
+        if (cellAt(c, r) == Water) lakes.emplace_back(c, r);
+    ASSERT_FALSE(lakes.empty());
+    ASSERT_LE(lakes.size(), 4u);
+    for (int c = 0; c < GridColumns; ++c)
+      for (int r = 0; r < GridRows; ++r)
+        ASSERT_EQ(cellAt(c, r), shoreValue(lakes, c, r)) << "seed " << seed;
+  }
+}
+
+TEST_F(TerrainTest, SpreadRaisesOnlyItsColumnAsIfFromTheValuesBefore) {
+  // Random grids of every value: the in-place pass must agree with a pass over a copy.
+  srand(7);
+  for (int trial = 0; trial < 40; ++trial) {
+    for (int32_t& v : terrain)
+      v = rand() % 5;
+    for (int column = 0; column < GridColumns; ++column) {
+      TerrainGrid before = terrain;
+      spreadColumn(column);
+      for (int c = 0; c < GridColumns; ++c) {
+        for (int r = 0; r < GridRows; ++r) {
+          int32_t expect = before[c * GridRows + r];
+          if (c == column) {
+            for (int dx = -3; dx <= 3; ++dx)
+              for (int dy = -3; dy <= 3; ++dy) {
+                int nc = c + dx, nr = r + dy;
+                if (nc < 0 || nc > 10 || nr < 0 || nr > 9) continue;
+                expect = std::max(expect, before[nc * GridRows + nr] - std::abs(dx) - std::abs(dy));
+              }
+          }
+          ASSERT_EQ(cellAt(c, r), expect) << "column " << column << " cell " << c << "," << r;
+        }
+      }
+    }
+  }
+  terrain.fill(Grass);
+  spreadColumn(4);
+  for (int32_t v : terrain)
+    EXPECT_EQ(v, Grass);
+}
+
+TEST_F(TerrainTest, ShiftMovesEveryColumnLeftAndKeepsColumnTen) {
+  for (int i = 0; i < GridColumns * GridRows; ++i)
+    terrain[i] = i;
+  shiftColumns();
+  for (int c = 0; c < GridColumns; ++c)
+    for (int r = 0; r < GridRows; ++r)
+      EXPECT_EQ(cellAt(c, r), (c < 10 ? c + 1 : 10) * GridRows + r);
+}
+
+TEST_F(TerrainTest, NewColumnDeepWaterFollowsTheLevelBound) {
+  constexpr int Hit = 0;
+  constexpr int Miss = 32767;
+  struct Case {
+    const char* name;
+    int level;
+    std::vector<Cell> before;
+    std::vector<int> hitRows;
+    int32_t row4;
+    std::vector<int32_t> column10; // empty: only row 4 is checked
+  };
+  // Column 9 holds water at row 4, so the first spread leaves Sand at (10, 4).
+  const Cell lake{9, 4, Water};
+  const std::vector<int32_t> sandAtRow4{0, 0, 0, 1, 2, 1, 0, 0, 0, 0};
+  const Case cases[] = {
+      {"level 1, no deep water near", 1, {lake}, {4}, WaterDeep, {0, 1, 2, 3, 4, 3, 2, 1, 0, 0}},
+      {"level 1, one deep cell near", 1, {lake, {7, 9, WaterDeep}}, {4}, Water, {}},
+      {"level 2, one deep cell near", 2, {lake, {8, 0, WaterDeep}}, {4}, WaterDeep, {}},
+      {"level 2, two deep cells near",
+       2,
+       {lake, {8, 0, WaterDeep}, {7, 9, WaterDeep}},
+       {4},
+       Water,
+       {}},
+      {"level 4, water capped at deep", 4, {{9, 4, WaterDeep}}, {4}, WaterDeep, {}},
+      {"grass that wins becomes sand", 1, {}, {4}, Sand, sandAtRow4},
+      {"no winning draw", 1, {lake}, {}, Sand, sandAtRow4},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    setGrid(k.before);
+    for (int r = 0; r < GridRows; ++r)
+      terrain[10 * GridRows + r] = WaterDeep; // stale values
+    TerrainGrid before = terrain;
+    game.level = k.level;
+    std::vector<int> draws(GridRows, Miss);
+    for (int r : k.hitRows)
+      draws[r] = Hit;
+    draws.push_back(777);
+    scriptRandomDraws(draws.data(), static_cast<int>(draws.size()));
+    fillNewColumn();
+    EXPECT_EQ(randomFraction(), 777 / 32768.0) << "ten draws, no more";
+    EXPECT_EQ(cellAt(10, 4), k.row4);
+    for (size_t r = 0; r < k.column10.size(); ++r)
+      EXPECT_EQ(cellAt(10, r), k.column10[r]) << r;
+    for (int i = 0; i < 10 * GridRows; ++i)
+      EXPECT_EQ(terrain[i], before[i]) << "cell " << i;
+  }
+}
+
+// One picture of a single pixel for each terrain type, registered as a set of its own.
+class TerrainDrawTest : public TerrainTest {
+protected:
+  void SetUp() override {
+    TerrainTest::SetUp();
+    ASSERT_TRUE(openScreen());
+    for (int t = 0; t < 5; ++t) {
+      Image* image = createImage(1, 1);
+      image->pixels[0] = colours[t];
+      registry.sets.push_back(new SpriteSet{"tile", 1, {image}});
+      terrainSprite[t] = registry.count++;
+    }
+  }
+  void TearDown() override {
+    for (SpriteSet* set : registry.sets) {
+      for (Image*& frame : set->frames)
+        releaseImage(frame);
+      delete set;
+    }
+    registry.sets.clear();
+    registry.count = 0;
+    TerrainTest::TearDown();
+  }
+  // Magenta too: opaque tiles copy every pixel.
+  const uint32_t colours[5] = {0x000010, 0x000011, 0x000012, 0xFF00FF, 0x000014};
+};
+
+TEST_F(TerrainDrawTest, TilesLandAtTheScrolledPositions) {
+  for (int c = 0; c < GridColumns; ++c)
+    for (int r = 0; r < GridRows; ++r)
+      terrain[c * GridRows + r] = (c + r) % 5;
+  struct Case {
+    int32_t scrollUnits;
+    int firstColumn; // the leftmost column on the page, at pixel 0
+  };
+  for (Case k : {Case{0, 0}, Case{4095, 1}}) {
+    SCOPED_TRACE(k.scrollUnits);
+    clearScreen();
+    game.scrollUnits = k.scrollUnits;
+    drawTerrain();
+    const uint32_t* page = pagePixels(workPageIndex());
+    int painted = 0;
+    for (int i = 0; i < PagePixels; ++i)
+      painted += page[i] != 0;
+    EXPECT_EQ(painted, 100);
+    for (int c = k.firstColumn; c < k.firstColumn + 10; ++c)
+      for (int r = 0; r < GridRows; ++r)
+        EXPECT_EQ(page[r * 48 * ScreenWidth + (c - k.firstColumn) * 64], colours[cellAt(c, r)])
+            << "cell " << c << "," << r;
+  }
+}
+
+TEST_F(TerrainDrawTest, AMissingSetLeavesItsTilesUndrawn) {
+  terrain.fill(Sand);
+  terrain[0] = Grass;
+  terrainSprite[Sand] = -1;
+  clearScreen();
+  game.scrollUnits = 0;
+  drawTerrain();
+  const uint32_t* page = pagePixels(workPageIndex());
+  int painted = 0;
+  for (int i = 0; i < PagePixels; ++i)
+    painted += page[i] != 0;
+  EXPECT_EQ(painted, 1);
+  EXPECT_EQ(page[0], colours[Grass]);
+}
+
+} // namespace
