@@ -134,7 +134,8 @@ bool saveTable(const char* path, const HighScoreTable& table) {
   struct stat old;
   bool exists = lstat(path, &old) == 0;
   // A table its owner made read-only stays as it is, as a plain rewrite would have left it.
-  if (exists && S_ISREG(old.st_mode) && access(path, W_OK) != 0) return false;
+  if (exists && S_ISREG(old.st_mode) && faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0)
+    return false;
 
   std::string temporary = target + ".XXXXXX";
   int fd = mkstemp(temporary.data());
