@@ -275,6 +275,7 @@ TEST_F(Collisions, ScoreSaturatesAtTheLargest32BitValue) {
 TEST_F(Collisions, DeepWaterUnderAnyOneProbeDrowns) {
   // Cart A puts its four probes in four cells: 1 (3,3), 2 (3,4), 3 (4,3), 4 (4,4).
   // Cart B lies over the same four cells, but all its probes fall in (4,4).
+  // Cart C puts probe 4 exactly on the corner of cell (4,5), the others outside it.
   struct Case {
     int32_t x, y, scroll;
     int column, row;
@@ -294,6 +295,7 @@ TEST_F(Collisions, DeepWaterUnderAnyOneProbeDrowns) {
       {15580, 11612, 99, 3, 3, WaterDeep, true},
       {15580, 11612, 100, 3, 3, WaterDeep, false},
       {15580, 11612, 100, 4, 3, WaterDeep, true},
+      {13056, 12864, 0, 4, 5, WaterDeep, true},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -304,7 +306,7 @@ TEST_F(Collisions, DeepWaterUnderAnyOneProbeDrowns) {
     int splashes = soundPlaysStarted(SoundKersploosh);
     int presents = scripted::presents();
     checkCollisions();
-    const char* where = c.x == 15580 ? "A" : "B";
+    const char* where = c.x == 15580 ? "A" : (c.x == 15784 ? "B" : "C");
     EXPECT_EQ(game.endReason, c.drowns ? Drowned : Running)
         << where << " scroll " << c.scroll << " cell " << c.column << "," << c.row;
     EXPECT_EQ(scripted::presents() - presents, c.drowns ? 1 : 0);
