@@ -9,6 +9,7 @@
 #include "shell/game_state.h"
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -54,8 +55,17 @@ struct Probe {
 // Tested in this order; 3328 is the first subpixel column right of the cart's box.
 constexpr Probe waterProbes[4] = {{704, 576}, {704, 2496}, {3328, 576}, {3328, 2496}};
 
+// Positions come from other modules: an offset past the 32-bit range sticks at its end.
+int32_t shifted(int32_t value, int32_t offset) {
+  int64_t sum = int64_t{value} + offset;
+  if (sum > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (sum < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+  return static_cast<int32_t>(sum);
+}
+
 Box cartBox() {
-  return Box{game.cart.x + CartBoxLeft, game.cart.y + CartBoxTop, CartBoxWidth, CartBoxHeight};
+  return Box{shifted(game.cart.x, CartBoxLeft), shifted(game.cart.y, CartBoxTop), CartBoxWidth,
+             CartBoxHeight};
 }
 
 Box entityBox(const Entity& e) {
@@ -68,7 +78,7 @@ void sinkBallIfInHole(Entity& ball) {
   Box ballBox = entityBox(ball);
   for (const Entity& flag : entities) {
     if (flag.kind != Flag) continue;
-    Box hole{flag.x + HoleInset, flag.y + HoleInset, HoleSize, HoleSize};
+    Box hole{shifted(flag.x, HoleInset), shifted(flag.y, HoleInset), HoleSize, HoleSize};
     if (overlaps(hole, ballBox)) {
       addScore(HolePoints);
       ball.kind = Free;
