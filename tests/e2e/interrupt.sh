@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Ctrl+C at the high-score screen ends the program and leaves the terminal usable.
+source "$(dirname "$0")/lib.sh"
+
+start_x
+copy_game
+tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
+  "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy '$FAIRWAY_BIN'; echo \$? > '$work/status'; stty -a > '$work/stty'; sleep 600"
+win=$(game_window)
+sleep 0.3
+hold_key "$win" Escape 0.25
+no_window_left
+wait_pane "Play again?"
+send C-c
+wait_status >/dev/null
+for _ in $(seq 100); do [ -s "$work/stty" ] && break; sleep 0.05; done
+for flag in icanon echo icrnl opost isig; do
+  grep -qE "(^| )$flag( |$)" "$work/stty" || fail "terminal left without $flag: $(cat "$work/stty")"
+done
+echo "interrupt passed"

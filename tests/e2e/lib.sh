@@ -1,0 +1,115 @@
+# Shared steps of the end-to-end tests: a private X server, a copy of game/, the real binary
+# in a tmux pane, keys through xdotool, captures through ImageMagick.
+set -euo pipefail
+
+: "${FAIRWAY_BIN:?path to the fairway binary}"
+: "${FAIRWAY_GAME:?path to the game folder}"
+
+work=$(mktemp -d /tmp/fairway-e2e-XXXXXX)
+sock="fw$$"
+xpid=""
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+
+cleanup() {
+  tmux -L "$sock" kill-server 2>/dev/null || true
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  [ -n "${KEEP_E2E:-}" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+# Xvfb picks a free display itself and tells us which.
+start_x() {
+  Xvfb -displayfd 3 -screen 0 800x600x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xpid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.05
+  done
+  [ -s "$work/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(cat "$work/display")"
+}
+
+copy_game() {
+  cp -r "$FAIRWAY_GAME" "$work/game"
+  rm -f "$work/game/hiscore.txt"
+}
+
+# Starts the game in a tmux pane of 80x50; its exit status lands in $work/status.
+start_game() {
+  tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
+    "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='$work/audio.raw' \
+     DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS '$FAIRWAY_BIN'; echo \$? > '$work/status'; sleep 600"
+}
+
+# Waits for the game window and prints its id.
+game_window() {
+  local id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --name '^Fairway Havoc$' 2>/dev/null | head -n 1 || true)
+    [ -n "$id" ] && break
+    sleep 0.05
+  done
+  [ -n "$id" ] || fail "no game window"
+  xdotool windowfocus --sync "$id" 2>/dev/null || true
+  echo "$id"
+}
+
+# Polling games miss a key that is pressed and released at once: hold it a while.
+hold_key() {
+  local window=$1 key=$2 seconds=${3:-0.25}
+  xdotool keydown --window "$window" "$key"
+  sleep "$seconds"
+  xdotool keyup --window "$window" "$key"
+}
+
+capture() {
+  local window=$1 out=$2
+  import -window "$window" "$out"
+}
+
+# Mean brightness (0..1) of a rectangle of a capture.
+region_mean() {
+  local file=$1 w=$2 h=$3 x=$4 y=$5
+  convert "$file" -crop "${w}x${h}+${x}+${y}" +repage -colorspace gray -format '%[fx:mean]' info:
+}
+
+# The colour of one pixel as #RRGGBB.
+pixel() {
+  local file=$1 x=$2 y=$3
+  convert "$file" -format "%[hex:u.p{$x,$y}]" info: | cut -c1-6
+}
+
+pane() { tmux -L "$sock" capture-pane -p -t game; }
+
+wait_pane() {
+  local text=$1 tries=${2:-200}
+  for _ in $(seq "$tries"); do
+    pane | grep -qF -- "$text" && return 0
+    sleep 0.05
+  done
+  pane >&2
+  fail "pane never showed: $text"
+}
+
+send() { tmux -L "$sock" send-keys -t game "$@"; }
+
+wait_status() {
+  for _ in $(seq 200); do
+    [ -s "$work/status" ] && { cat "$work/status"; return 0; }
+    sleep 0.05
+  done
+  fail "the game did not exit"
+}
+
+no_window_left() {
+  for _ in $(seq 100); do
+    xdotool search --name '^Fairway Havoc$' >/dev/null 2>&1 || return 0
+    sleep 0.05
+  done
+  fail "the game window stayed open"
+}

@@ -1,0 +1,117 @@
+// Reads captures of the game window and the disk audio for the end-to-end tests.
+#include "assets/sprites.h"
+#include "platform/image.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+uint32_t at(const Image& image, int x, int y) {
+  return image.pixels[static_cast<size_t>(y) * imageWidth(image) + x] & 0xFFFFFF;
+}
+
+// Share of the sprite's visible pixels that the capture shows unchanged at (x, y).
+double matchShare(const Image& capture, const Image& sprite, int x, int y) {
+  long visible = 0;
+  long same = 0;
+  for (int sy = 0; sy < imageHeight(sprite); ++sy) {
+    for (int sx = 0; sx < imageWidth(sprite); ++sx) {
+      uint32_t p = at(sprite, sx, sy);
+      if (p == 0xFF00FF) continue;
+      int cx = x + sx;
+      int cy = y + sy;
+      if (cx < 0 || cy < 0 || cx >= imageWidth(capture) || cy >= imageHeight(capture)) continue;
+      ++visible;
+      if (at(capture, cx, cy) == p) ++same;
+    }
+  }
+  return visible ? static_cast<double>(same) / visible : 0.0;
+}
+
+Image* load(const char* path) {
+  Image* image = loadPicture(path);
+  if (!image) {
+    std::fprintf(stderr, "cannot read %s\n", path);
+    std::exit(2);
+  }
+  return image;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: probe match CAPTURE SPRITE X Y\n"
+               "       probe find CAPTURE SPRITE X0 Y0 X1 Y1\n"
+               "       probe lit CAPTURE X Y W H   (non-black pixels inside, outside)\n"
+               "       probe loud RAW              (peak of 16-bit samples)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) return usage();
+  std::string command = argv[1];
+  if (command == "match" && argc == 6) {
+    Image* capture = load(argv[2]);
+    Image* sprite = load(argv[3]);
+    std::printf("%.3f\n", matchShare(*capture, *sprite, std::atoi(argv[4]), std::atoi(argv[5])));
+    releaseImage(capture);
+    releaseImage(sprite);
+    return 0;
+  }
+  if (command == "find" && argc == 8) {
+    Image* capture = load(argv[2]);
+    Image* sprite = load(argv[3]);
+    double best = -1;
+    int bestX = 0;
+    int bestY = 0;
+    for (int y = std::atoi(argv[5]); y <= std::atoi(argv[7]); ++y)
+      for (int x = std::atoi(argv[4]); x <= std::atoi(argv[6]); ++x) {
+        double share = matchShare(*capture, *sprite, x, y);
+        if (share > best) {
+          best = share;
+          bestX = x;
+          bestY = y;
+        }
+      }
+    std::printf("%d %d %.3f\n", bestX, bestY, best);
+    releaseImage(capture);
+    releaseImage(sprite);
+    return 0;
+  }
+  if (command == "lit" && argc == 7) {
+    Image* capture = load(argv[2]);
+    int x0 = std::atoi(argv[3]);
+    int y0 = std::atoi(argv[4]);
+    int x1 = x0 + std::atoi(argv[5]);
+    int y1 = y0 + std::atoi(argv[6]);
+    long inside = 0;
+    long outside = 0;
+    for (int y = 0; y < imageHeight(*capture); ++y)
+      for (int x = 0; x < imageWidth(*capture); ++x) {
+        if (at(*capture, x, y) == 0) continue;
+        bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
+        (in ? inside : outside) += 1;
+      }
+    std::printf("%ld %ld\n", inside, outside);
+    releaseImage(capture);
+    return 0;
+  }
+  if (command == "loud") {
+    FILE* file = std::fopen(argv[2], "rb");
+    if (!file) return 2;
+    int peak = 0;
+    unsigned char pair[2];
+    while (std::fread(pair, 1, 2, file) == 2) {
+      int sample = static_cast<int16_t>(pair[0] | (pair[1] << 8));
+      if (std::abs(sample) > peak) peak = std::abs(sample);
+    }
+    std::fclose(file);
+    std::printf("%d\n", peak);
+    return 0;
+  }
+  return usage();
+}
