@@ -78,36 +78,42 @@ void flipPages() {
   workPage = 1 - workPage;
 }
 
-bool playRun() {
+bool beginRun() {
   seedRandom();
   if (!openScreen()) return false;
   resetGameState();
-  if (!startAudio()) {
-    closeScreen();
-    return false;
-  }
+  // A failure has shown its message; the program entry closes the window and ends.
+  if (!startAudio()) return false;
   loadSounds();
   if (!loadArt()) {
     teardownRun();
-    closeScreen();
     return false;
   }
   generateCourse();
+  return true;
+}
 
-  do {
-    updateStep();
-    drawFrame();
-    drawFrameCounter();
-    flipPages();
-    if (isKeyDown(ScanEscape)) game.endReason = QuitKey;
-    if (isKeyDown(ScanPageUp)) {
-      levelUp();
-      // The game stands still while the key is held; the clock runs on.
-      while (isKeyDown(ScanPageUp)) sleepMs(PassSleepMs);
-    }
-    sleepMs(PassSleepMs);
-  } while (game.endReason == Running);
+bool runPass() {
+  updateStep();
+  drawFrame();
+  drawFrameCounter();
+  flipPages();
+  if (isKeyDown(ScanEscape)) game.endReason = QuitKey;
+  if (isKeyDown(ScanPageUp)) {
+    levelUp();
+    // The game stands still while the key is held; the clock runs on.
+    while (isKeyDown(ScanPageUp)) sleepMs(PassSleepMs);
+  }
+  sleepMs(PassSleepMs);
+  return game.endReason == Running;
+}
 
-  teardownRun();
+void endRun() { teardownRun(); }
+
+bool playRun() {
+  if (!beginRun()) return false;
+  while (runPass()) {
+  }
+  endRun();
   return true;
 }

@@ -3,6 +3,11 @@
 
 // False when a start-up failure was reported and the program must end.
 bool playRun();
+// playRun in its three stages, so that a test or a bot can look between passes.
+bool beginRun();
+// One pass of the loop; false once the run has ended.
+bool runPass();
+void endRun();
 void updateStep();
 void drawFrame();
 void flipPages();
