@@ -1,9 +1,135 @@
-// Sound effects (to be filled in).
+// Sound effects on SDL2_mixer: one channel group per effect, as many channels as its limit.
 #include "assets/sound.h"
 
-bool startAudio() { return true; }
-void loadSounds() {}
-void playSound(int32_t) {}
-void stopAudio() {}
-int soundPlaysStarted(int32_t) { return 0; }
-int soundPlayingNow(int32_t) { return 0; }
+#include "assets/asset_files.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <climits>
+
+namespace {
+
+constexpr int MinimumVersion = 0x00020002; // 2.2, packed major * 65536 + minor
+constexpr int OutputRate = 22050;
+constexpr int OutputChannels = 2;
+constexpr int ChunkSamples = 1024;
+constexpr int EffectSlots = 10; // indexed by SoundId; 0 and 7 are no effect
+
+struct Effect {
+  const char* file;
+  int limit;        // most simultaneous playbacks; 0: no such effect
+  int firstChannel; // its group is firstChannel .. firstChannel + limit - 1
+};
+
+constexpr Effect Effects[EffectSlots] = {
+    {nullptr, 0, 0},          {"kersploosh.wav", 1, 0}, {"levelup.wav", 1, 1},
+    {"runover1.wav", 10, 2},  {"runover2.wav", 10, 12}, {"runover3.wav", 10, 22},
+    {"runover4.wav", 10, 32}, {nullptr, 0, 0},          {"holeinone.wav", 1, 42},
+    {"explode.wav", 1, 43},
+};
+constexpr int MixChannels = 44;
+static_assert(Effects[9].firstChannel + Effects[9].limit == MixChannels);
+
+bool subsystemStarted = false;
+bool deviceOpen = false;
+Mix_Chunk* chunks[EffectSlots] = {};
+int playsStarted[EffectSlots] = {};
+
+bool isEffect(int32_t id) {
+  return id >= 0 && id < EffectSlots && Effects[id].limit > 0;
+}
+
+void freeChunks() {
+  for (Mix_Chunk*& chunk : chunks) {
+    if (chunk) Mix_FreeChunk(chunk);
+    chunk = nullptr;
+  }
+}
+
+bool refuse(const char* message) {
+  printText(message, true);
+  waitForKey();
+  stopAudio();
+  return false;
+}
+
+} // namespace
+
+bool startAudio() {
+  stopAudio();
+  for (int& plays : playsStarted)
+    plays = 0;
+  subsystemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  const SDL_version* linked = Mix_Linked_Version();
+  int version = linked->major * 65536 + linked->minor;
+  if (version < MinimumVersion) return refuse("Error: SDL_mixer version 2.2 or above required");
+  if (!subsystemStarted ||
+      Mix_OpenAudio(OutputRate, MIX_DEFAULT_FORMAT, OutputChannels, ChunkSamples) != 0)
+    return refuse("Error: Mix_OpenAudio failed");
+  deviceOpen = true;
+  // Enough channels for every effect at its limit at once; a full group refuses a new play.
+  Mix_AllocateChannels(MixChannels);
+  for (int32_t id = 0; id < EffectSlots; ++id) {
+    if (!isEffect(id)) continue;
+    const Effect& e = Effects[id];
+    Mix_GroupChannels(e.firstChannel, e.firstChannel + e.limit - 1, id);
+  }
+  return true;
+}
+
+void loadSounds() {
+  freeChunks();
+  if (!deviceOpen) return;
+  SavedDirectory saved{-1};
+  // Without the folder every effect stays silent; the bare names must not find other files.
+  if (!enterDirectory("sound", saved)) return;
+  for (int32_t id = 0; id < EffectSlots; ++id) {
+    if (isEffect(id)) chunks[id] = Mix_LoadWAV(Effects[id].file);
+  }
+  returnToDirectory(saved);
+}
+
+void playSound(int32_t id) {
+  if (!isEffect(id)) return;
+  // Counted whether heard or not: a silent effect is still played as far as the game knows.
+  if (playsStarted[id] < INT_MAX) ++playsStarted[id];
+  if (!deviceOpen || !chunks[id]) return;
+  int channel = Mix_GroupAvailable(id);
+  if (channel >= 0) Mix_PlayChannel(channel, chunks[id], 0);
+}
+
+void stopAudio() {
+  if (deviceOpen) {
+    Mix_HaltChannel(-1);
+    freeChunks();
+    Mix_CloseAudio();
+    deviceOpen = false;
+  }
+  if (subsystemStarted) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemStarted = false;
+  }
+}
+
+void resetSound() {
+  stopAudio();
+  for (int& plays : playsStarted)
+    plays = 0;
+}
+
+int soundPlaysStarted(int32_t id) {
+  return isEffect(id) ? playsStarted[id] : 0;
+}
+
+int soundPlayingNow(int32_t id) {
+  if (!deviceOpen || !isEffect(id)) return 0;
+  int playing = 0;
+  const Effect& e = Effects[id];
+  for (int channel = e.firstChannel; channel < e.firstChannel + e.limit; ++channel) {
+    if (Mix_Playing(channel)) ++playing;
+  }
+  return playing;
+}

@@ -20,6 +20,9 @@ void loadSounds();
 void playSound(int32_t id);
 void stopAudio();
 
-// Tests and soak: how many plays of an effect were started this run, and how many sound now.
+// Tests and soak: how many plays of an effect the game started this run, heard or not (a
+// missing file, no device, or the effect at its limit), and how many sound now.
 int soundPlaysStarted(int32_t id);
 int soundPlayingNow(int32_t id);
+// Program-start state: the device closed and the counts 0.
+void resetSound();

@@ -3,6 +3,7 @@
 
 #include "platform/image.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,11 +11,11 @@
 struct SpriteSet {
   std::string name;
   int32_t frameCount;
-  std::vector<Image*> frames;  // owned
+  std::vector<Image*> frames; // owned
 };
 
 struct SpriteRegistry {
-  std::vector<SpriteSet*> sets;  // list order; owned
+  std::vector<SpriteSet*> sets; // list order; owned
   int32_t count;
 };
 
@@ -40,6 +41,8 @@ extern SpriteSet* kersplooshSet;
 // Reads a BMP file; none when it cannot be opened or its size at offsets 18 and 22 is out of
 // range. A file of a kind we do not read gives a black picture of that size.
 Image* loadPicture(const char* path);
+// The same from a file's bytes in memory.
+Image* pictureFromBytes(const unsigned char* bytes, size_t size);
 // Decodes BMP bytes into an existing picture; whatever lies outside the bytes stays black.
 void readBmpInto(const unsigned char* bytes, size_t size, Image& image);
 std::string spriteNameFromPath(const std::string& path);
@@ -50,3 +53,5 @@ bool loadArt();
 int32_t findSprite(const std::string& name);
 const Image* currentFrame(int32_t index);
 void releaseArt();
+// Program-start state: nothing loaded and every slot -1.
+void resetArt();

@@ -2,6 +2,7 @@
 #include "support/game_reset.h"
 
 #include "actors/entity_pool.h"
+#include "assets/sound.h"
 #include "assets/sprites.h"
 #include "platform/scripted.h"
 #include "platform/screen.h"
@@ -12,7 +13,8 @@
 void resetWholeGame() {
   shutdownScreen();
   scripted::reset();
-  releaseArt();
+  resetArt();
+  resetSound();
   resetEntities();
   resetProgramState();
   scriptRandomDraws(nullptr, 0);

@@ -1,0 +1,23 @@
+// Files and the working directory for the asset loaders.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// The game names folders with "\"; the system wants "/". Only done where a file is opened or
+// a directory entered.
+std::string nativePath(const char* path);
+
+// The working directory as it was before entering an asset folder.
+struct SavedDirectory {
+  int handle; // -1 when nothing is saved
+};
+
+// Remembers the working directory and changes into path. False, with nothing changed, when
+// either cannot be done.
+bool enterDirectory(const char* path, SavedDirectory& saved);
+void returnToDirectory(SavedDirectory& saved);
+
+// A regular file's first bytes, at most limit of them, in memory that the caller frees with
+// std::free. False when the file cannot be opened, is no regular file, or no memory is left.
+bool readFilePrefix(const char* path, size_t limit, unsigned char*& bytes, size_t& size);
