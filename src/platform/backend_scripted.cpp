@@ -12,17 +12,20 @@
 
 namespace {
 
+constexpr int KeyCount = 256;
+constexpr unsigned char SpecialKeyPrefix = 255;
+
 struct KeyEvent {
   double time;
-  int scanCode;  // -1: a press for waitForKey only
+  int scanCode; // -1: a press for waitForKey only
   bool down;
 };
 
 struct State {
   double clock = 0;
   double presentCost = 0;
-  bool keys[256] = {};
-  std::vector<KeyEvent> events;  // sorted by time
+  bool keys[KeyCount] = {};
+  std::vector<KeyEvent> events; // sorted by time, stable for equal times
   size_t nextEvent = 0;
   bool pressed = false;
   std::deque<std::string> lines;
@@ -32,16 +35,17 @@ struct State {
   int windowsOpened = 0;
   bool windowOpen = false;
   bool consoleActive = false;
-  std::vector<uint32_t> lastPage;
   std::string screen;
 };
 
 State s;
+// Outside State so that a reset does not give back and take again 1.2 MB.
+uint32_t lastPage[PagePixels];
 
 void applyEvents() {
   while (s.nextEvent < s.events.size() && s.events[s.nextEvent].time <= s.clock) {
     const KeyEvent& e = s.events[s.nextEvent++];
-    if (e.scanCode >= 0) s.keys[e.scanCode & 255] = e.down;
+    if (e.scanCode >= 0) s.keys[e.scanCode % KeyCount] = e.down;
     if (e.down) s.pressed = true;
   }
 }
@@ -52,34 +56,65 @@ void addEvent(const KeyEvent& event) {
   s.events.insert(at, event);
 }
 
-}  // namespace
+int keyIndex(int scanCode) {
+  return ((scanCode % KeyCount) + KeyCount) % KeyCount;
+}
+
+} // namespace
 
 namespace scripted {
 
 void reset() {
-  s.~State();
-  new (&s) State();
+  s = State{};
 }
-double now() { return s.clock; }
-void advance(double seconds) { s.clock += seconds; }
-void setPresentCost(double seconds) { s.presentCost = seconds; }
+double now() {
+  return s.clock;
+}
+void advance(double seconds) {
+  s.clock += seconds;
+}
+void setPresentCost(double seconds) {
+  s.presentCost = seconds;
+}
 void setKey(int scanCode, bool down) {
-  s.keys[scanCode & 255] = down;
+  s.keys[keyIndex(scanCode)] = down;
   if (down) s.pressed = true;
 }
-void keyAt(double time, int scanCode, bool down) { addEvent({time, scanCode, down}); }
-void pressAt(double time) { addEvent({time, -1, true}); }
-void typeLine(const std::string& line) { s.lines.push_back(line); }
-void typeKeys(const std::string& keys) { s.keyInput += keys; }
-void endInput() { s.inputEnded = true; }
-int presents() { return s.presents; }
-int windowsOpened() { return s.windowsOpened; }
-bool windowOpen() { return s.windowOpen; }
-bool consoleActive() { return s.consoleActive; }
-const uint32_t* lastPresented() { return s.lastPage.empty() ? nullptr : s.lastPage.data(); }
-std::string consoleScreen() { return s.screen; }
+void keyAt(double time, int scanCode, bool down) {
+  addEvent({time, keyIndex(scanCode), down});
+}
+void pressAt(double time) {
+  addEvent({time, -1, true});
+}
+void typeLine(const std::string& line) {
+  s.lines.push_back(line);
+}
+void typeKeys(const std::string& keys) {
+  s.keyInput += keys;
+}
+void endInput() {
+  s.inputEnded = true;
+}
+int presents() {
+  return s.presents;
+}
+int windowsOpened() {
+  return s.windowsOpened;
+}
+bool windowOpen() {
+  return s.windowOpen;
+}
+bool consoleActive() {
+  return s.consoleActive;
+}
+const uint32_t* lastPresented() {
+  return s.presents > 0 ? lastPage : nullptr;
+}
+std::string consoleScreen() {
+  return s.screen;
+}
 
-}  // namespace scripted
+} // namespace scripted
 
 bool backendOpenWindow() {
   s.windowOpen = true;
@@ -87,18 +122,19 @@ bool backendOpenWindow() {
   return true;
 }
 
-void backendCloseWindow() { s.windowOpen = false; }
+void backendCloseWindow() {
+  s.windowOpen = false;
+}
 
 void backendPresent(const uint32_t* pixels) {
-  if (s.lastPage.empty()) s.lastPage.resize(PagePixels);
-  std::memcpy(s.lastPage.data(), pixels, PagePixels * sizeof(uint32_t));
+  std::memcpy(lastPage, pixels, sizeof lastPage);
   ++s.presents;
   s.clock += s.presentCost;
 }
 
 bool backendKeyDown(int scanCode) {
   applyEvents();
-  return s.keys[scanCode & 255];
+  return s.keys[keyIndex(scanCode)];
 }
 
 bool backendKeyPressed() {
@@ -110,15 +146,23 @@ bool backendKeyPressed() {
 }
 
 void backendSleepMs(int ms) {
-  s.clock += ms / 1000.0;
+  if (ms > 0) s.clock += ms / 1000.0;
   applyEvents();
 }
 
-double backendClockSeconds() { return s.clock; }
-int64_t backendWallSeconds() { return 1700000000; }
+double backendClockSeconds() {
+  return s.clock;
+}
+int64_t backendWallSeconds() {
+  return 1700000000;
+}
 
-void backendConsoleBegin() { s.consoleActive = true; }
-void backendConsoleEnd() { s.consoleActive = false; }
+void backendConsoleBegin() {
+  s.consoleActive = true;
+}
+void backendConsoleEnd() {
+  s.consoleActive = false;
+}
 
 void backendConsoleShow(const char* grid, int, int) {
   std::string text;
@@ -133,18 +177,22 @@ void backendConsoleShow(const char* grid, int, int) {
 }
 
 int backendConsoleReadLine(char* line, int capacity) {
+  // Nothing queued is the end of input, so that a test can never hang at a prompt.
   if (s.lines.empty()) return -1;
   std::string typed = s.lines.front();
   s.lines.pop_front();
-  int n = std::min<int>(static_cast<int>(typed.size()), capacity);
+  int n = std::min<int>(static_cast<int>(typed.size()), capacity < 0 ? 0 : capacity);
   std::memcpy(line, typed.data(), static_cast<size_t>(n));
   return n;
 }
 
 int backendConsolePollKey(char key[2]) {
-  // Nothing queued is the end of input, so that a test can never hang at a prompt.
   if (s.keyInput.empty()) return -1;
-  key[0] = s.keyInput[0];
-  s.keyInput.erase(0, 1);
-  return 1;
+  // A 255 byte and the one after it are one special key, as a terminal's arrow keys come.
+  size_t count =
+      static_cast<unsigned char>(s.keyInput[0]) == SpecialKeyPrefix && s.keyInput.size() > 1 ? 2
+                                                                                             : 1;
+  std::memcpy(key, s.keyInput.data(), count);
+  s.keyInput.erase(0, count);
+  return static_cast<int>(count);
 }

@@ -1,33 +1,16 @@
-// The SDL2 window, keyboard, clock and delays.
+// The real backend's window, keyboard, clock and delays, on SDL2.
 #include "platform/backend.h"
 #include "platform/keyboard.h"
-#include "platform/screen.h"
+#include "platform/sdl_window.h"
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cstring>
+#include <cstdio>
 #include <ctime>
 
 namespace {
-
-SDL_Window* window = nullptr;
-bool closeRequested = false;
-bool pressedSinceAsked = false;
-const auto programStart = std::chrono::steady_clock::now();
-
-void pump() {
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      closeRequested = true;
-      pressedSinceAsked = true;
-    } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-      pressedSinceAsked = true;
-    }
-  }
-}
 
 struct KeyTwin {
   int scanCode;
@@ -44,47 +27,48 @@ constexpr KeyTwin Twins[] = {
     {ScanPageUp, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9},
 };
 
-}  // namespace
+bool closeRequested = false;
+bool pressedSinceAsked = false;
+const auto programStart = std::chrono::steady_clock::now();
+
+void pump() {
+  if (!sdlWindowIsOpen()) return;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT ||
+        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
+      closeRequested = true;
+      pressedSinceAsked = true;
+    } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+      pressedSinceAsked = true;
+    }
+  }
+}
+
+} // namespace
 
 bool backendOpenWindow() {
-  // A software window surface: OpenGL on a CPU renderer costs milliseconds per present.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  window = SDL_CreateWindow("Fairway Havoc", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            ScreenWidth, ScreenHeight, 0);
-  if (!window) {
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return false;
-  }
   closeRequested = false;
   pressedSinceAsked = false;
-  return true;
+  if (sdlWindowOpen()) return true;
+  // The game has no other way to say why it ends at once.
+  std::fprintf(stderr, "Fairway Havoc: no window: %s\n", sdlWindowError());
+  return false;
 }
 
 void backendCloseWindow() {
-  if (window) SDL_DestroyWindow(window);
-  window = nullptr;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  sdlWindowClose();
 }
 
 void backendPresent(const uint32_t* pixels) {
-  if (!window) return;
   pump();
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (!surface) return;
-  if (SDL_LockSurface(surface) == 0) {
-    if (surface->format->BytesPerPixel == 4) {
-      for (int y = 0; y < ScreenHeight && y < surface->h; ++y)
-        std::memcpy(static_cast<char*>(surface->pixels) + y * surface->pitch,
-                    pixels + y * ScreenWidth, ScreenWidth * sizeof(uint32_t));
-    }
-    SDL_UnlockSurface(surface);
-  }
-  SDL_UpdateWindowSurface(window);
+  sdlWindowPresent(pixels);
 }
 
 bool backendKeyDown(int scanCode) {
   pump();
+  if (!sdlWindowIsOpen()) return false;
+  // A closed window ends the run as Escape does.
   if (scanCode == ScanEscape && closeRequested) return true;
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   for (const KeyTwin& twin : Twins)
@@ -93,16 +77,33 @@ bool backendKeyDown(int scanCode) {
 }
 
 bool backendKeyPressed() {
+  // With no window no key can ever come: do not wait for one.
+  if (!sdlWindowIsOpen()) return true;
   pump();
   bool pressed = pressedSinceAsked;
   pressedSinceAsked = false;
   return pressed;
 }
 
-void backendSleepMs(int ms) { SDL_Delay(static_cast<Uint32>(ms < 0 ? 0 : ms)); }
+void backendSleepMs(int ms) {
+  if (ms <= 0) return;
+  timespec until{};
+  clock_gettime(CLOCK_MONOTONIC, &until);
+  until.tv_sec += ms / 1000;
+  until.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+  if (until.tv_nsec >= 1000000000L) {
+    until.tv_nsec -= 1000000000L;
+    ++until.tv_sec;
+  }
+  // To an absolute time, so that a signal cannot shorten or stretch the delay.
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
+}
 
 double backendClockSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - programStart).count();
 }
 
-int64_t backendWallSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+int64_t backendWallSeconds() {
+  return static_cast<int64_t>(std::time(nullptr));
+}

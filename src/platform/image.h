@@ -4,16 +4,20 @@
 #include <cstdint>
 
 struct Image {
-  uint16_t info;     // bits 0-2: bytes per pixel (4), bits 3-15: width, 1..8191
-  uint16_t height;   // 1..65535
-  uint32_t* pixels;  // width * height pixels, rows top to bottom
+  uint16_t info;    // bits 0-2: bytes per pixel (4), bits 3-15: width, 1..8191
+  uint16_t height;  // 1..65535
+  uint32_t* pixels; // width * height pixels, rows top to bottom
 };
 
 constexpr int MaxImageWidth = 8191;
 constexpr int MaxImageHeight = 65535;
 
-inline int imageWidth(const Image& image) { return image.info >> 3; }
-inline int imageHeight(const Image& image) { return image.height; }
+inline int imageWidth(const Image& image) {
+  return image.info >> 3;
+}
+inline int imageHeight(const Image& image) {
+  return image.height;
+}
 
 // A black picture, or null when the size is out of range or its memory cannot be had.
 Image* createImage(int width, int height);

@@ -3,11 +3,16 @@
 
 #include "platform/backend.h"
 
-bool isKeyDown(int scanCode) { return backendKeyDown(scanCode); }
-
-void waitForKey() {
-  backendKeyPressed();  // forget presses from before the wait
-  while (!backendKeyPressed()) backendSleepMs(50);
+bool isKeyDown(int scanCode) {
+  return backendKeyDown(scanCode);
 }
 
-void sleepMs(int ms) { backendSleepMs(ms); }
+void waitForKey() {
+  backendKeyPressed(); // forget presses from before the wait
+  while (!backendKeyPressed())
+    backendSleepMs(50);
+}
+
+void sleepMs(int ms) {
+  backendSleepMs(ms);
+}

@@ -7,11 +7,24 @@
 #include "platform/font.h"
 #include "shell/rounding.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <vector>
 
 namespace {
+
+constexpr int CellSize = 8;
+constexpr int TextColumns = ScreenWidth / CellSize;
+constexpr int TextRows = ScreenHeight / CellSize;
+// A cursor this far off the page is as good as anywhere off it, and its arithmetic stays small.
+constexpr int CursorLimit = 1 << 20;
+constexpr uint32_t TextInk = 0xFFFFFFFFu;
+constexpr uint32_t TextPaper = 0;
+constexpr uint32_t RgbMask = 0xFFFFFF;
+
+// Each filled span seeds at most one run of fillable pixels per two of its pixels in the rows
+// above and below, so all seeds ever pushed stay below two per page pixel.
+constexpr int FillStackCapacity = 2 * PagePixels + 1;
 
 uint32_t pages[2][PagePixels];
 int work = 0;
@@ -19,46 +32,92 @@ int visible = 0;
 bool open = false;
 int cursorRow = 1;
 int cursorColumn = 1;
+uint32_t fillStack[FillStackCapacity];
 
-constexpr int TextColumns = ScreenWidth / 8;
-constexpr int TextRows = ScreenHeight / 8;
+void present() {
+  backendPresent(pages[visible]);
+}
 
-void present() { backendPresent(pages[visible]); }
+void resetPages() {
+  std::memset(pages, 0, sizeof pages);
+  work = visible = 0;
+  cursorRow = cursorColumn = 1;
+}
+
+int clampCursor(int value) {
+  return value < -CursorLimit ? -CursorLimit : (value > CursorLimit ? CursorLimit : value);
+}
+
+void nextTextRow() {
+  cursorColumn = 1;
+  if (cursorRow <= TextRows) ++cursorRow;
+}
 
 void drawGlyph(int row, int column, unsigned char byte) {
   if (row < 1 || row > TextRows || column < 1 || column > TextColumns) return;
   const uint8_t* glyph = glyphFor(byte);
-  uint32_t* page = pages[work];
-  for (int gy = 0; gy < 8; ++gy) {
-    uint32_t* line = page + ((row - 1) * 8 + gy) * ScreenWidth + (column - 1) * 8;
-    for (int gx = 0; gx < 8; ++gx) line[gx] = (glyph[gy] & (0x80 >> gx)) ? 0xFFFFFFFFu : 0u;
-  }
+  uint32_t* cell = pages[work] + (row - 1) * CellSize * ScreenWidth + (column - 1) * CellSize;
+  for (int gy = 0; gy < CellSize; ++gy, cell += ScreenWidth)
+    for (int gx = 0; gx < CellSize; ++gx)
+      cell[gx] = (glyph[gy] & (0x80 >> gx)) ? TextInk : TextPaper;
 }
 
 void graphicsText(const char* text, size_t length, bool newline) {
   for (size_t i = 0; i < length; ++i) {
-    if (cursorColumn > TextColumns) {
-      cursorColumn = 1;
-      ++cursorRow;
-    }
+    if (cursorColumn > TextColumns) nextTextRow();
     drawGlyph(cursorRow, cursorColumn, static_cast<unsigned char>(text[i]));
     ++cursorColumn;
   }
-  if (newline) {
-    cursorColumn = 1;
-    ++cursorRow;
-  }
+  if (newline) nextTextRow();
 }
 
-}  // namespace
+// The row loops are branch-free so that the compiler turns them into vector code; the chunks
+// of eight on local copies spare it the aliasing checks between picture and page.
+constexpr int Chunk = 8;
+
+inline uint32_t keyed(uint32_t source, uint32_t under) {
+  uint32_t rgb = source & RgbMask;
+  uint32_t keep = 0u - static_cast<uint32_t>(rgb == KeyColour);
+  return (under & keep) | (rgb & ~keep);
+}
+
+void transparentRow(uint32_t* dst, const uint32_t* src, int count) {
+  int i = 0;
+  for (; i + Chunk <= count; i += Chunk) {
+    uint32_t s[Chunk];
+    uint32_t d[Chunk];
+    std::memcpy(s, src + i, sizeof s);
+    std::memcpy(d, dst + i, sizeof d);
+    for (int k = 0; k < Chunk; ++k)
+      d[k] = keyed(s[k], d[k]);
+    std::memcpy(dst + i, d, sizeof d);
+  }
+  for (; i < count; ++i)
+    dst[i] = keyed(src[i], dst[i]);
+}
+
+void xorRow(uint32_t* dst, const uint32_t* src, int count) {
+  int i = 0;
+  for (; i + Chunk <= count; i += Chunk) {
+    uint32_t s[Chunk];
+    uint32_t d[Chunk];
+    std::memcpy(s, src + i, sizeof s);
+    std::memcpy(d, dst + i, sizeof d);
+    for (int k = 0; k < Chunk; ++k)
+      d[k] ^= s[k];
+    std::memcpy(dst + i, d, sizeof d);
+  }
+  for (; i < count; ++i)
+    dst[i] ^= src[i];
+}
+
+} // namespace
 
 bool openScreen() {
-  if (open) return true;
+  consoleFlush();
   backendConsoleEnd();
-  if (!backendOpenWindow()) return false;
-  std::memset(pages, 0, sizeof pages);
-  work = visible = 0;
-  cursorRow = cursorColumn = 1;
+  if (!open && !backendOpenWindow()) return false;
+  resetPages();
   open = true;
   present();
   return true;
@@ -80,30 +139,32 @@ void clearScreen() {
 }
 
 void putImage(float x, float y, const Image& image, PutMode mode) {
-  int left = roundAwayFromZero(x);
-  int top = roundAwayFromZero(y);
-  int width = imageWidth(image);
-  int height = imageHeight(image);
-  int x0 = left < 0 ? -left : 0;
-  int y0 = top < 0 ? -top : 0;
-  int x1 = width;
-  int y1 = height;
-  if (left + x1 > ScreenWidth) x1 = ScreenWidth - left;
-  if (top + y1 > ScreenHeight) y1 = ScreenHeight - top;
+  if (std::isnan(x) || std::isnan(y) || !image.pixels) return;
+  const int left = roundAwayFromZero(x);
+  const int top = roundAwayFromZero(y);
+  const int width = imageWidth(image);
+  const int height = imageHeight(image);
+  // Positions are clamped to a billion, so none of these sums can overflow.
+  const int x0 = left < 0 ? -left : 0;
+  const int y0 = top < 0 ? -top : 0;
+  const int x1 = width < ScreenWidth - left ? width : ScreenWidth - left;
+  const int y1 = height < ScreenHeight - top ? height : ScreenHeight - top;
   if (x0 >= x1 || y0 >= y1) return;
-  uint32_t* page = pages[work];
-  for (int sy = y0; sy < y1; ++sy) {
-    const uint32_t* src = image.pixels + static_cast<size_t>(sy) * width;
-    uint32_t* dst = page + (top + sy) * ScreenWidth + left;
-    for (int sx = x0; sx < x1; ++sx) {
-      uint32_t p = src[sx];
-      if (mode == Opaque) {
-        dst[sx] = p;
-      } else if (mode == Xor) {
-        dst[sx] ^= p;
-      } else if ((p & 0xFFFFFF) != KeyColour) {
-        dst[sx] = p & 0xFFFFFF;
-      }
+  const int count = x1 - x0;
+  const uint32_t* src = image.pixels + static_cast<size_t>(y0) * width + x0;
+  uint32_t* dst = pages[work] + (top + y0) * ScreenWidth + (left + x0);
+  for (int row = y0; row < y1; ++row, src += width, dst += ScreenWidth) {
+    switch (mode) {
+    case Opaque:
+      std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint32_t));
+      break;
+    case Xor:
+      xorRow(dst, src, count);
+      break;
+    case Transparent:
+    default:
+      transparentRow(dst, src, count);
+      break;
     }
   }
 }
@@ -112,22 +173,32 @@ void floodFill(int x, int y, uint32_t colour) {
   if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
   uint32_t* page = pages[work];
   if (page[y * ScreenWidth + x] == colour) return;
-  // Iterative, so a full page cannot overflow the call stack.
-  static std::vector<int> stack;
-  stack.clear();
-  stack.push_back(y * ScreenWidth + x);
-  while (!stack.empty()) {
-    int at = stack.back();
-    stack.pop_back();
+  // A scanline fill: each seed grows into its whole span, which then seeds the runs of
+  // fillable pixels touching it in the rows above and below.
+  int depth = 0;
+  fillStack[depth++] = static_cast<uint32_t>(y * ScreenWidth + x);
+  while (depth > 0) {
+    const int at = static_cast<int>(fillStack[--depth]);
     if (page[at] == colour) continue;
-    page[at] = colour;
-    int px = at % ScreenWidth;
-    int py = at / ScreenWidth;
-    if (px > 0 && page[at - 1] != colour) stack.push_back(at - 1);
-    if (px < ScreenWidth - 1 && page[at + 1] != colour) stack.push_back(at + 1);
-    if (py > 0 && page[at - ScreenWidth] != colour) stack.push_back(at - ScreenWidth);
-    if (py < ScreenHeight - 1 && page[at + ScreenWidth] != colour)
-      stack.push_back(at + ScreenWidth);
+    const int row = at / ScreenWidth;
+    uint32_t* line = page + row * ScreenWidth;
+    int from = at - row * ScreenWidth;
+    int to = from;
+    while (from > 0 && line[from - 1] != colour)
+      --from;
+    while (to < ScreenWidth - 1 && line[to + 1] != colour)
+      ++to;
+    for (int i = from; i <= to; ++i)
+      line[i] = colour;
+    for (int next = row - 1; next <= row + 1; next += 2) {
+      if (next < 0 || next >= ScreenHeight) continue;
+      const uint32_t* near = page + next * ScreenWidth;
+      for (int i = from; i <= to; ++i) {
+        if (near[i] == colour || (i > from && near[i - 1] != colour)) continue;
+        if (depth < FillStackCapacity)
+          fillStack[depth++] = static_cast<uint32_t>(next * ScreenWidth + i);
+      }
+    }
   }
 }
 
@@ -136,11 +207,12 @@ void locate(int row, int column) {
     consoleLocate(row, column);
     return;
   }
-  cursorRow = row;
-  cursorColumn = column;
+  cursorRow = clampCursor(row);
+  cursorColumn = clampCursor(column);
 }
 
 void printText(const char* text, size_t length, bool newline) {
+  if (!text) length = 0;
   if (!open) {
     consolePrint(text, length, newline);
     return;
@@ -148,11 +220,13 @@ void printText(const char* text, size_t length, bool newline) {
   graphicsText(text, length, newline);
 }
 
-void printText(const char* text, bool newline) { printText(text, std::strlen(text), newline); }
+void printText(const char* text, bool newline) {
+  printText(text, text ? std::strlen(text) : 0, newline);
+}
 
 void printInteger(int32_t n, bool newline) {
   char digits[16];
-  int length = std::snprintf(digits, sizeof digits, n < 0 ? "%d" : " %d", n);
+  int length = std::snprintf(digits, sizeof digits, n < 0 ? "%d" : " %d", static_cast<int>(n));
   printText(digits, static_cast<size_t>(length), newline);
 }
 
@@ -170,11 +244,24 @@ void shutdownScreen() {
     backendCloseWindow();
     open = false;
   }
+  consoleFlush();
   backendConsoleEnd();
+  resetPages();
+  consoleReset();
 }
 
-bool screenIsOpen() { return open; }
-int workPageIndex() { return work; }
-int visiblePageIndex() { return visible; }
-const uint32_t* pagePixels(int page) { return pages[page & 1]; }
-uint32_t* mutablePagePixels(int page) { return pages[page & 1]; }
+bool screenIsOpen() {
+  return open;
+}
+int workPageIndex() {
+  return work;
+}
+int visiblePageIndex() {
+  return visible;
+}
+const uint32_t* pagePixels(int page) {
+  return pages[page & 1];
+}
+uint32_t* mutablePagePixels(int page) {
+  return pages[page & 1];
+}

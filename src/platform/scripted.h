@@ -19,7 +19,8 @@ void keyAt(double time, int scanCode, bool down);
 // A press seen by waitForKey at that time (also sets nothing held).
 void pressAt(double time);
 
-// Console input: typed lines for readLine, keys for pollKey, then the end of input.
+// Console input: typed lines for readLine, keys for pollKey ("\xff" and a code make one special
+// key), then the end of input: with nothing queued both report it, so no prompt can hang.
 void typeLine(const std::string& line);
 void typeKeys(const std::string& keys);
 void endInput();
@@ -33,4 +34,4 @@ const uint32_t* lastPresented();
 // The console grid as last shown, rows joined with '\n', trailing blanks cut.
 std::string consoleScreen();
 
-}  // namespace scripted
+} // namespace scripted
