@@ -15,8 +15,8 @@ namespace {
 constexpr int MinimumVersion = 0x00020002; // 2.2, packed major * 65536 + minor
 constexpr int OutputRate = 22050;
 constexpr int OutputChannels = 2;
-constexpr int ChunkSamples = 1024;
-constexpr int EffectSlots = 10; // indexed by SoundId; 0 and 7 are no effect
+constexpr int ChunkSamples = 512; // about 23 ms: prompt effects, and a quick close
+constexpr int EffectSlots = 10;   // indexed by SoundId; 0 and 7 are no effect
 
 struct Effect {
   const char* file;
