@@ -23,12 +23,13 @@ std::vector<unsigned char> encodeBmp(const Picture& picture, int bitsPerPixel, s
   std::sort(colours.begin(), colours.end());
   colours.erase(std::unique(colours.begin(), colours.end()), colours.end());
   if (indexed && colours.size() > paletteSize) {
-    error = std::to_string(colours.size()) + " colours do not fit " +
-            std::to_string(bitsPerPixel) + " bits";
+    error = std::to_string(colours.size()) + " colours do not fit " + std::to_string(bitsPerPixel) +
+            " bits";
     return out;
   }
   std::map<uint32_t, uint32_t> indexOf;
-  for (size_t i = 0; i < colours.size(); ++i) indexOf[colours[i]] = static_cast<uint32_t>(i);
+  for (size_t i = 0; i < colours.size(); ++i)
+    indexOf[colours[i]] = static_cast<uint32_t>(i);
 
   uint32_t rowBytes = ((picture.width * bitsPerPixel + 31) / 32) * 4;
   uint32_t dataOffset = 54 + 4 * paletteSize;
@@ -44,9 +45,9 @@ std::vector<unsigned char> encodeBmp(const Picture& picture, int bitsPerPixel, s
   put32(out, picture.height);
   put16(out, 1);
   put16(out, bitsPerPixel);
-  put32(out, 0);  // BI_RGB
+  put32(out, 0); // BI_RGB
   put32(out, dataSize);
-  put32(out, 2835);  // 72 dpi
+  put32(out, 2835); // 72 dpi
   put32(out, 2835);
   put32(out, paletteSize);
   put32(out, 0);
@@ -72,7 +73,7 @@ std::vector<unsigned char> encodeBmp(const Picture& picture, int bitsPerPixel, s
       }
       uint32_t index = indexOf[c];
       int bit = x * bitsPerPixel;
-      int shift = 8 - bitsPerPixel - bit % 8;  // leftmost pixel in the high bits
+      int shift = 8 - bitsPerPixel - bit % 8; // leftmost pixel in the high bits
       row[bit / 8] |= static_cast<unsigned char>(index << shift);
     }
     out.insert(out.end(), row.begin(), row.end());

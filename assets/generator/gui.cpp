@@ -46,7 +46,7 @@ void drawThickLine(Picture& picture, double x0, double y0, double x1, double y1,
   }
 }
 
-}  // namespace
+} // namespace
 
 Picture drawLabel(const Font& font, const Palette& palette, const std::string& word) {
   return textPicture(font, word, hudStyle(palette));
@@ -67,8 +67,8 @@ Picture drawBanner(const Font& font, const Palette& palette, const std::string& 
     for (int x = 0; x < w; ++x) {
       if (!insideRoundRect(x, y, w, h, radius)) continue;
       uint32_t c = mid;
-      bool inner = insideRoundRect(x - border, y - border, w - 2 * border, h - 2 * border,
-                                   radius - border);
+      bool inner =
+          insideRoundRect(x - border, y - border, w - 2 * border, h - 2 * border, radius - border);
       if (!inner) {
         c = colourNamed(palette, "outline");
       } else if (!insideRoundRect(x - border - bevel, y - border - bevel, w - 2 * (border + bevel),
@@ -152,24 +152,31 @@ Picture drawKersploosh(const Font& font, const Palette& palette) {
   uint32_t white = colourNamed(palette, "splash_white");
   Picture splash = makePicture(w, h, blue);
   Rng rng = seededRng(505);
-  // The crown: a tall central plume with two lower lobes, its top torn into fingers.
-  for (int x = 0; x < w; ++x) {
-    double u = (x - 320) / 320.0;
-    double plume = 175 * std::exp(-u * u / 0.018);
-    double lobes = 120 * std::exp(-(std::fabs(u) - 0.32) * (std::fabs(u) - 0.32) / 0.012);
-    double fingers = 14 * std::sin(x * 0.21) + 9 * std::sin(x * 0.53 + 1.3);
-    double top = std::max(plume, lobes) + (std::max(plume, lobes) > 30 ? fingers : 0);
-    for (int y = 0; y < h; ++y) {
-      double height = h - y;
-      if (height > top) continue;
-      double depth = (top - height) / std::max(top, 1.0);
-      double side = std::sin(x * 0.09 + y * 0.02);
-      uint32_t c = white;
-      if (depth < 0.06) c = light;
-      else if (side < -0.55 && depth > 0.25) c = light;
-      else if (side < -0.85 && depth > 0.4) c = mid;
-      setPixel(splash, x, y, c);
-    }
+  // The crown: jets of water thrown up from a foaming mound, each a chain of blobs that thins
+  // toward a droplet at its tip. Each blob is lit white at its top left over a pale rim.
+  fillEllipse(splash, 322, h + 6, 215, 58, light);
+  fillEllipse(splash, 316, h + 4, 205, 52, white);
+  struct Jet {
+    double x, lean, height, width;
+  };
+  static const Jet jets[] = {{320, 0.0, 200, 30},  {282, -0.35, 165, 20}, {358, 0.3, 170, 20},
+                             {240, -0.7, 130, 15}, {400, 0.65, 135, 15},  {200, -1.0, 95, 11},
+                             {440, 1.0, 100, 11},  {300, -0.1, 120, 14},  {342, 0.12, 140, 13}};
+  for (const Jet& jet : jets) {
+    for (int pass = 0; pass < 2; ++pass)
+      for (double t = 0; t <= 1; t += 0.01) {
+        double r = jet.width * (1 - 0.8 * t);
+        double x = jet.x + jet.lean * jet.height * t * t * 0.6 + std::sin(t * 9 + jet.x) * 2;
+        double y = h - jet.height * t;
+        if (pass == 0)
+          fillEllipse(splash, x + 1.5, y + 1.5, r, r, light);
+        else
+          fillEllipse(splash, x - 0.5, y - 0.5, r * 0.78, r * 0.78, white);
+      }
+    double tipX = jet.x + jet.lean * jet.height * 0.6 * 1.15;
+    double tipY = h - jet.height - 14;
+    fillEllipse(splash, tipX + 1, tipY + 1, jet.width * 0.28, jet.width * 0.34, light);
+    fillEllipse(splash, tipX, tipY, jet.width * 0.2, jet.width * 0.26, white);
   }
   // Foam rings spreading over the surface.
   for (int ring = 0; ring < 3; ++ring) {
@@ -184,11 +191,11 @@ Picture drawKersploosh(const Font& font, const Palette& palette) {
   }
   // Droplets thrown up and out; each lit at its top left.
   for (int i = 0; i < 90; ++i) {
-    double a = Pi * (0.12 + 0.76 * nextUnit(rng));
-    double r = 110 + nextUnit(rng) * 150;
-    double dx = 320 - std::cos(a) * r * 1.5;
-    double dy = h - std::sin(a) * r * 0.95;
-    double size = 2 + nextUnit(rng) * 4.5;
+    double a = Pi * (0.1 + 0.8 * nextUnit(rng));
+    double r = 120 + nextUnit(rng) * 140;
+    double dx = 320 - std::cos(a) * r * 1.45;
+    double dy = h - 10 - std::sin(a) * r * 0.8;
+    double size = 1.5 + nextUnit(rng) * 4;
     fillEllipse(splash, dx + 1, dy + 1, size, size, mid);
     fillEllipse(splash, dx, dy, size, size, light);
     fillEllipse(splash, dx - size * 0.3, dy - size * 0.3, size * 0.55, size * 0.55, white);

@@ -59,7 +59,8 @@ void drawText(Picture& target, const Font& font, const std::string& text, const 
         if (glyph.rows[r][g] != '#') continue;
         for (int j = 0; j < style.scaleY; ++j)
           for (int i = 0; i < style.scaleX; ++i)
-            ink[static_cast<size_t>(r * style.scaleY + j) * w + (column + g) * style.scaleX + i] = 1;
+            ink[static_cast<size_t>(r * style.scaleY + j) * w + (column + g) * style.scaleX + i] =
+                1;
       }
     column += glyph.width + 1;
   }
@@ -85,8 +86,10 @@ void drawText(Picture& target, const Font& font, const std::string& text, const 
       if (!inked(i, j)) continue;
       int step = j * 4 / h;
       uint32_t colour = mixColour(style.fillTop, style.fillBottom, step / 3.0);
-      if (!inked(i - 1, j) || !inked(i, j - 1)) colour = style.light;
-      else if (!inked(i + 1, j) || !inked(i, j + 1)) colour = style.dark;
+      if (!inked(i - 1, j) || !inked(i, j - 1))
+        colour = style.light;
+      else if (!inked(i + 1, j) || !inked(i, j + 1))
+        colour = style.dark;
       setPixel(target, x + o + i, y + o + j, colour);
     }
 }

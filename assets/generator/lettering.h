@@ -12,7 +12,7 @@ constexpr int GlyphHeight = 7;
 
 struct Glyph {
   int width = 0;
-  std::vector<std::string> rows;  // GlyphHeight rows, '#' for ink
+  std::vector<std::string> rows; // GlyphHeight rows, '#' for ink
 };
 
 using Font = std::map<char, Glyph>;
@@ -20,8 +20,8 @@ using Font = std::map<char, Glyph>;
 struct TextStyle {
   int scaleX;
   int scaleY;
-  int outline;  // outline thickness in pixels
-  int shadow;   // drop shadow offset to the bottom right
+  int outline; // outline thickness in pixels
+  int shadow;  // drop shadow offset to the bottom right
   uint32_t fillTop;
   uint32_t fillBottom;
   uint32_t light;

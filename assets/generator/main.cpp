@@ -14,9 +14,8 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (argc != 3) {
-      std::fprintf(stderr,
-                   "usage: fairway_artgen <assets-dir> <game-dir>\n"
-                   "       fairway_artgen --preview <assets-dir> <scene.bmp> [tick]\n");
+      std::fprintf(stderr, "usage: fairway_artgen <assets-dir> <game-dir>\n"
+                           "       fairway_artgen --preview <assets-dir> <scene.bmp> [tick]\n");
       return 2;
     }
     writePack(buildPack(argv[1]), argv[2]);

@@ -30,7 +30,8 @@ void addSet(Pack& pack, const std::string& folder, const std::string& set,
 
 void writeFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
   std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
@@ -40,7 +41,7 @@ void clearFolder(const fs::path& folder, const std::string& extension) {
     if (entry.is_regular_file() && entry.path().extension() == extension) fs::remove(entry.path());
 }
 
-}  // namespace
+} // namespace
 
 Pack buildPack(const std::string& assetsDir) {
   fs::path root(assetsDir);
@@ -53,7 +54,8 @@ Pack buildPack(const std::string& assetsDir) {
     size_t before = pack.pictures.size();
     if (int frames = terrainFrames(name)) {
       std::vector<Picture> tiles;
-      for (int f = 0; f < frames; ++f) tiles.push_back(drawTerrain(name, f, palette));
+      for (int f = 0; f < frames; ++f)
+        tiles.push_back(drawTerrain(name, f, palette));
       addSet(pack, "", name, tiles, 24);
     } else {
       Sheet sheet = loadSheet((root / "sprites" / (name + ".txt")).string(), palette);
@@ -65,7 +67,8 @@ Pack buildPack(const std::string& assetsDir) {
   addSet(pack, "gui/", "score", {drawLabel(font, palette, "SCORE")}, 4);
   addSet(pack, "gui/", "level", {drawLabel(font, palette, "LEVEL")}, 4);
   std::vector<Picture> digits;
-  for (int d = 0; d < 10; ++d) digits.push_back(drawDigit(font, palette, d));
+  for (int d = 0; d < 10; ++d)
+    digits.push_back(drawDigit(font, palette, d));
   addSet(pack, "gui/", "n", digits, 4);
   addSet(pack, "gui/", "levelup", {drawBanner(font, palette, "LEVEL UP!", false)}, 8);
   addSet(pack, "gui/", "holeinone", {drawBanner(font, palette, "HOLE IN ONE!", true)}, 8);
@@ -77,8 +80,8 @@ Pack buildPack(const std::string& assetsDir) {
     if (entry.path().extension() == ".txt") recipes.push_back(entry.path());
   std::sort(recipes.begin(), recipes.end());
   for (const fs::path& recipe : recipes)
-    pack.sounds.push_back(PackSound{recipe.stem().string() + ".wav",
-                                    renderRecipe(loadRecipe(recipe.string()))});
+    pack.sounds.push_back(
+        PackSound{recipe.stem().string() + ".wav", renderRecipe(loadRecipe(recipe.string()))});
   return pack;
 }
 
@@ -95,9 +98,11 @@ void writePack(const Pack& pack, const std::string& outDir) {
     writeFile(art / p.path, bytes);
   }
   std::string list = std::to_string(pack.listed.size()) + "\r\n";
-  for (const std::string& path : pack.listed) list += path + "\r\n";
+  for (const std::string& path : pack.listed)
+    list += path + "\r\n";
   writeFile(art / "bmpfiles.txt", std::vector<unsigned char>(list.begin(), list.end()));
-  for (const PackSound& s : pack.sounds) writeFile(sound / s.name, encodeWav(s.samples));
+  for (const PackSound& s : pack.sounds)
+    writeFile(sound / s.name, encodeWav(s.samples));
 }
 
 const Picture& packPicture(const Pack& pack, const std::string& path) {

@@ -8,19 +8,19 @@
 #include <vector>
 
 struct PackPicture {
-  std::string path;  // under art/, e.g. "water0.bmp" or "gui/n3.bmp"
-  std::string set;   // the set it belongs to, e.g. "water"
+  std::string path; // under art/, e.g. "water0.bmp" or "gui/n3.bmp"
+  std::string set;  // the set it belongs to, e.g. "water"
   Picture picture;
   int bitsPerPixel;
 };
 
 struct PackSound {
-  std::string name;  // file name under sound/
+  std::string name; // file name under sound/
   std::vector<int16_t> samples;
 };
 
 struct Pack {
-  std::vector<std::string> listed;  // the art list: first file of each set, in order
+  std::vector<std::string> listed; // the art list: first file of each set, in order
   std::vector<PackPicture> pictures;
   std::vector<PackSound> sounds;
 };

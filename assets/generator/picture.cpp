@@ -56,7 +56,9 @@ uint32_t mixColour(uint32_t a, uint32_t b, double t) {
   return out;
 }
 
-Rng seededRng(uint64_t seed) { return Rng{seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL}; }
+Rng seededRng(uint64_t seed) {
+  return Rng{seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E019ULL};
+}
 
 uint32_t nextU32(Rng& rng) {
   // splitmix64: tiny, well mixed, and identical on every platform.
@@ -66,17 +68,22 @@ uint32_t nextU32(Rng& rng) {
   return static_cast<uint32_t>((z ^ (z >> 31)) >> 32);
 }
 
-double nextUnit(Rng& rng) { return nextU32(rng) / 4294967296.0; }
+double nextUnit(Rng& rng) {
+  return nextU32(rng) / 4294967296.0;
+}
 
 TileNoise makeTileNoise(uint64_t seed, int cellsX, int cellsY, double cellSize) {
   TileNoise noise{cellsX, cellsY, cellSize, {}};
   Rng rng = seededRng(seed);
   noise.lattice.resize(static_cast<size_t>(cellsX) * cellsY);
-  for (double& v : noise.lattice) v = nextUnit(rng);
+  for (double& v : noise.lattice)
+    v = nextUnit(rng);
   return noise;
 }
 
-static double smooth(double t) { return t * t * (3 - 2 * t); }
+static double smooth(double t) {
+  return t * t * (3 - 2 * t);
+}
 
 double sampleNoise(const TileNoise& noise, double x, double y) {
   double gx = x / noise.cellSize;

@@ -72,15 +72,26 @@ void renderLayer(const Layer& layer, double total, std::vector<double>& mix) {
   for (int n = 0; n < count && first + n < static_cast<int>(mix.size()); ++n) {
     double t = n / double(SampleRate);
     double u = count > 1 ? n / double(count - 1) : 0;
-    double lfo = layer.lfoDepth ? std::pow(2.0, layer.lfoDepth * std::sin(2 * Pi * layer.lfoRate * t)) : 1;
+    double lfo =
+        layer.lfoDepth ? std::pow(2.0, layer.lfoDepth * std::sin(2 * Pi * layer.lfoRate * t)) : 1;
     double freq = glide(layer.freqFrom, layer.freqTo, u) * lfo;
     double s = 0;
     switch (layer.wave) {
-    case Wave::Sine: s = std::sin(2 * Pi * phase); break;
-    case Wave::Square: s = phase < layer.duty ? 1 : -1; break;
-    case Wave::Saw: s = 2 * phase - 1; break;
-    case Wave::Triangle: s = 4 * std::fabs(phase - 0.5) - 1; break;
-    case Wave::Noise: s = nextUnit(rng) * 2 - 1; break;
+    case Wave::Sine:
+      s = std::sin(2 * Pi * phase);
+      break;
+    case Wave::Square:
+      s = phase < layer.duty ? 1 : -1;
+      break;
+    case Wave::Saw:
+      s = 2 * phase - 1;
+      break;
+    case Wave::Triangle:
+      s = 4 * std::fabs(phase - 0.5) - 1;
+      break;
+    case Wave::Noise:
+      s = nextUnit(rng) * 2 - 1;
+      break;
     case Wave::Rumble:
       // Brown noise: integrated white noise, leaking back to zero so it cannot wander off.
       brown = brown * 0.995 + (nextUnit(rng) * 2 - 1) * 0.1;
@@ -109,7 +120,7 @@ void renderLayer(const Layer& layer, double total, std::vector<double>& mix) {
   }
 }
 
-}  // namespace
+} // namespace
 
 Recipe loadRecipe(const std::string& path) {
   Recipe recipe;
@@ -137,15 +148,24 @@ Recipe loadRecipe(const std::string& path) {
       }
       if (recipe.layers.empty()) throw std::runtime_error(w[0] + " outside a layer");
       Layer& l = recipe.layers.back();
-      if (w[0] == "start") need(1), l.start = v[0];
-      else if (w[0] == "length") need(1), l.length = v[0];
-      else if (w[0] == "gain") need(1), l.gain = v[0];
-      else if (w[0] == "freq") need(1), l.freqFrom = v[0], l.freqTo = v.size() > 1 ? v[1] : v[0];
-      else if (w[0] == "duty") need(1), l.duty = v[0];
-      else if (w[0] == "seed") need(1), l.seed = static_cast<uint64_t>(v[0]);
-      else if (w[0] == "decay") need(1), l.decay = v[0];
-      else if (w[0] == "drive") need(1), l.drive = v[0];
-      else if (w[0] == "lfo") need(2), l.lfoRate = v[0], l.lfoDepth = v[1];
+      if (w[0] == "start")
+        need(1), l.start = v[0];
+      else if (w[0] == "length")
+        need(1), l.length = v[0];
+      else if (w[0] == "gain")
+        need(1), l.gain = v[0];
+      else if (w[0] == "freq")
+        need(1), l.freqFrom = v[0], l.freqTo = v.size() > 1 ? v[1] : v[0];
+      else if (w[0] == "duty")
+        need(1), l.duty = v[0];
+      else if (w[0] == "seed")
+        need(1), l.seed = static_cast<uint64_t>(v[0]);
+      else if (w[0] == "decay")
+        need(1), l.decay = v[0];
+      else if (w[0] == "drive")
+        need(1), l.drive = v[0];
+      else if (w[0] == "lfo")
+        need(2), l.lfoRate = v[0], l.lfoDepth = v[1];
       else if (w[0] == "lowpass") {
         need(1);
         l.lowFrom = v[0];
@@ -175,18 +195,26 @@ Recipe loadRecipe(const std::string& path) {
 
 std::vector<int16_t> renderRecipe(const Recipe& recipe) {
   std::vector<double> mix(static_cast<size_t>(std::lround(recipe.length * SampleRate)), 0.0);
-  for (const Layer& layer : recipe.layers) renderLayer(layer, recipe.length, mix);
+  for (const Layer& layer : recipe.layers)
+    renderLayer(layer, recipe.length, mix);
+  // A short fade at the very end, so a ringing layer cannot stop with a click.
+  size_t fade = std::min<size_t>(mix.size(), 110);
+  for (size_t i = 0; i < fade; ++i)
+    mix[mix.size() - 1 - i] *= i / double(fade);
   double peak = 0;
-  for (double s : mix) peak = std::max(peak, std::fabs(s));
+  for (double s : mix)
+    peak = std::max(peak, std::fabs(s));
   double scale = peak > 0 ? std::pow(10.0, -1 / 20.0) * 32767 / peak : 0;
   std::vector<int16_t> samples;
   samples.reserve(mix.size());
-  for (double s : mix) samples.push_back(static_cast<int16_t>(std::lround(s * scale)));
+  for (double s : mix)
+    samples.push_back(static_cast<int16_t>(std::lround(s * scale)));
   return samples;
 }
 
 static void put(std::vector<unsigned char>& out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back((v >> (8 * i)) & 0xFF);
+  for (int i = 0; i < bytes; ++i)
+    out.push_back((v >> (8 * i)) & 0xFF);
 }
 
 std::vector<unsigned char> encodeWav(const std::vector<int16_t>& samples) {
@@ -196,14 +224,15 @@ std::vector<unsigned char> encodeWav(const std::vector<int16_t>& samples) {
   put(out, 36 + dataBytes, 4);
   out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
   put(out, 16, 4);
-  put(out, 1, 2);  // PCM
-  put(out, 1, 2);  // mono
+  put(out, 1, 2); // PCM
+  put(out, 1, 2); // mono
   put(out, SampleRate, 4);
   put(out, SampleRate * 2, 4);
   put(out, 2, 2);
   put(out, 16, 2);
   out.insert(out.end(), {'d', 'a', 't', 'a'});
   put(out, dataBytes, 4);
-  for (int16_t s : samples) put(out, static_cast<uint16_t>(s), 2);
+  for (int16_t s : samples)
+    put(out, static_cast<uint16_t>(s), 2);
   return out;
 }

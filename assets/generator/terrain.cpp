@@ -14,8 +14,12 @@ uint32_t shade(const Palette& palette, const char* const* names, int count, doub
   return colourNamed(palette, names[i]);
 }
 
-int wrapX(int x) { return (x % TileWidth + TileWidth) % TileWidth; }
-int wrapY(int y) { return (y % TileHeight + TileHeight) % TileHeight; }
+int wrapX(int x) {
+  return (x % TileWidth + TileWidth) % TileWidth;
+}
+int wrapY(int y) {
+  return (y % TileHeight + TileHeight) % TileHeight;
+}
 
 Picture grass(const Palette& palette) {
   static const char* const names[] = {"grass_deep", "grass_dark", "grass", "grass_light",
@@ -35,9 +39,9 @@ Picture grass(const Palette& palette) {
   for (int y = 0; y < TileHeight; ++y)
     for (int x = 0; x < TileWidth; ++x) {
       double h = hashUnit(14, x, y);
-      if (h > 0.05) continue;
-      setPixel(tile, x, y, colourNamed(palette, h < 0.025 ? "grass_pale" : "grass_light"));
-      setPixel(tile, wrapX(x + 1), wrapY(y + 1), colourNamed(palette, "grass_deep"));
+      if (h > 0.04) continue;
+      setPixel(tile, x, y, colourNamed(palette, h < 0.02 ? "grass_pale" : "grass_light"));
+      setPixel(tile, wrapX(x + 1), wrapY(y + 1), colourNamed(palette, "grass_dark"));
     }
   return tile;
 }
@@ -52,7 +56,8 @@ Picture sand(const Palette& palette) {
   TileNoise dunes = makeTileNoise(22, 8, 6, 8);
   Picture tile = makePicture(TileWidth, TileHeight, 0);
   for (int y = 0; y < TileHeight; ++y)
-    for (int x = 0; x < TileWidth; ++x) setPixel(tile, x, y, sandAt(palette, dunes, x, y));
+    for (int x = 0; x < TileWidth; ++x)
+      setPixel(tile, x, y, sandAt(palette, dunes, x, y));
   for (int y = 0; y < TileHeight; ++y)
     for (int x = 0; x < TileWidth; ++x) {
       // Scattered pebbles, lit above and shaded below.
@@ -68,17 +73,18 @@ Picture sand(const Palette& palette) {
 Picture grassSand(const Palette& palette) {
   Picture tile = grass(palette);
   TileNoise dunes = makeTileNoise(22, 8, 6, 8);
-  TileNoise blobs = makeTileNoise(31, 8, 6, 8);
+  TileNoise blobs = makeTileNoise(71, 8, 6, 8);
   TileNoise edge = makeTileNoise(32, 16, 12, 4);
   for (int y = 0; y < TileHeight; ++y)
     for (int x = 0; x < TileWidth; ++x) {
       double m = sampleNoise(blobs, x, y) * 0.75 + sampleNoise(edge, x, y) * 0.25;
-      if (m > 0.56) {
+      if (m > 0.62) {
         setPixel(tile, x, y, sandAt(palette, dunes, x, y));
-      } else if (m > 0.52) {
+      } else if (m > 0.585) {
         setPixel(tile, x, y, colourNamed(palette, "sand_dark"));
-      } else if (hashUnit(33, x, y) < 0.05 + std::max(0.0, m - 0.35)) {
-        setPixel(tile, x, y, colourNamed(palette, hashUnit(34, x, y) < 0.5 ? "sand" : "sand_light"));
+      } else if (hashUnit(33, x, y) < 0.03 + std::max(0.0, m - 0.4)) {
+        setPixel(tile, x, y,
+                 colourNamed(palette, hashUnit(34, x, y) < 0.5 ? "sand" : "sand_light"));
       }
     }
   return tile;
@@ -87,7 +93,7 @@ Picture grassSand(const Palette& palette) {
 struct Wave {
   int kx;
   int ky;
-  int speed;  // whole cycles per loop, so the last frame leads back into the first
+  int speed; // whole cycles per loop, so the last frame leads back into the first
   double amplitude;
   double phase;
 };
@@ -105,17 +111,22 @@ double waveField(const Wave* waves, int count, int x, int y, int frame) {
   return sum / total;
 }
 
+// Ripples are rows of short lit crests over a shaded trough, bent by slow waves so they never
+// line up into stripes; every term repeats across the tile and across the four frames.
 Picture water(const Palette& palette, int frame) {
-  static const Wave waves[] = {{2, 1, 1, 1.0, 0.3}, {-3, 2, 1, 0.8, 1.7}, {1, -3, -1, 0.6, 4.1},
-                               {5, 2, 0, 0.5, 2.2}, {-1, 5, 0, 0.4, 0.9}};
   Picture tile = makePicture(TileWidth, TileHeight, 0);
+  double t = 2 * Pi * frame / WaterFrames;
   for (int y = 0; y < TileHeight; ++y)
     for (int x = 0; x < TileWidth; ++x) {
-      double f = waveField(waves, 5, x, y, frame);
-      const char* name = "water";
-      if (f > 0.62) name = "foam";
-      else if (f > 0.38) name = "water_light";
-      else if (f < -0.45) name = "water_dark";
+      double u = 2 * Pi * x / TileWidth, v = 2 * Pi * y / TileHeight;
+      double bend = 1.6 * std::sin(u + 0.7) + 0.9 * std::sin(2 * u + v + 2.1);
+      double crest = std::sin(4 * v + bend + t);
+      double dash = std::sin(3 * u + 2 * v + 1.3 - t) + 0.6 * std::sin(5 * u - v + 0.4);
+      double tone = std::sin(u + 2 * v + 0.5) + std::sin(2 * u - v + 1.9);
+      const char* name = tone > 1.6 ? "water_light" : "water";
+      if (crest < -0.93 && dash > -0.2) name = "water_dark";
+      if (crest > 0.9 && dash > -0.3) name = "water_light";
+      if (crest > 0.97 && dash > 0.9) name = "foam";
       setPixel(tile, x, y, colourNamed(palette, name));
     }
   return tile;
@@ -123,22 +134,25 @@ Picture water(const Palette& palette, int frame) {
 
 // Deep water is darker, slower and glints only rarely, so it reads as a place to keep out of.
 Picture deepWater(const Palette& palette, int frame) {
-  static const Wave waves[] = {{1, 1, 1, 1.0, 2.0}, {-2, 1, -1, 0.7, 0.4}, {3, -2, 0, 0.6, 3.3},
-                               {-1, 3, 1, 0.4, 5.0}};
+  static const Wave waves[] = {
+      {1, 1, 1, 1.0, 2.0}, {-2, 1, -1, 0.7, 0.4}, {3, -2, 0, 0.6, 3.3}, {-1, 3, 1, 0.4, 5.0}};
   Picture tile = makePicture(TileWidth, TileHeight, 0);
   for (int y = 0; y < TileHeight; ++y)
     for (int x = 0; x < TileWidth; ++x) {
       double f = waveField(waves, 4, x, y, frame);
       const char* name = "deep";
-      if (f > 0.7) name = "deep_glint";
-      else if (f > 0.42) name = "deep_light";
-      else if (f < -0.3) name = "deep_dark";
+      if (f > 0.7)
+        name = "deep_glint";
+      else if (f > 0.42)
+        name = "deep_light";
+      else if (f < -0.3)
+        name = "deep_dark";
       setPixel(tile, x, y, colourNamed(palette, name));
     }
   return tile;
 }
 
-}  // namespace
+} // namespace
 
 int terrainFrames(const std::string& name) {
   if (name == "grass" || name == "grasssand" || name == "sand") return 1;

@@ -22,7 +22,8 @@ std::vector<std::string> splitWords(const std::string& line) {
   std::istringstream in(line);
   std::vector<std::string> words;
   std::string word;
-  while (in >> word) words.push_back(word);
+  while (in >> word)
+    words.push_back(word);
   return words;
 }
 
