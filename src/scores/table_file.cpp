@@ -4,7 +4,6 @@
 #include "shell/fields.h"
 #include "shell/rounding.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <algorithm>
 #include <fcntl.h>
@@ -143,9 +142,7 @@ bool saveTable(const char* path, const HighScoreTable& table) {
   // The mode only matters to other users; a file system that refuses it still keeps the table.
   (void)fchmod(fd, modeForNewTable(path));
   if (!writeAll(fd, tableFileText(table)) || std::rename(temporary.c_str(), path) != 0) {
-    int saved = errno;
     unlink(temporary.c_str());
-    errno = saved;
     return false;
   }
   syncFolder(folderOf(target));
