@@ -41,15 +41,14 @@ Image* load(const char* path) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: probe match CAPTURE SPRITE X Y\n"
-               "       probe find CAPTURE SPRITE X0 Y0 X1 Y1\n"
-               "       probe lit CAPTURE X Y W H   (non-black pixels inside, outside)\n"
-               "       probe loud RAW              (peak of 16-bit samples)\n");
+  std::fprintf(stderr, "usage: probe match CAPTURE SPRITE X Y\n"
+                       "       probe find CAPTURE SPRITE X0 Y0 X1 Y1\n"
+                       "       probe lit CAPTURE X Y W H   (non-black pixels inside, outside)\n"
+                       "       probe loud RAW              (peak of 16-bit samples)\n");
   return 2;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) return usage();
