@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -221,13 +222,20 @@ TEST_F(PlatformDraw, FloodFillMatchesAPlainFillOnHardPages) {
   uint32_t seed = 12345;
   for (uint32_t& p : noise) {
     seed = seed * 1664525u + 1013904223u;
-    p = (seed >> 28) < 7 ? Wall : (seed >> 8) & 0xFF;
+    p = (seed >> 28) < 5 ? Wall : (seed >> 8) & 0xFF;
   }
-  for (const std::vector<uint32_t>* start : {&serpentine, &noise}) {
-    std::memcpy(page(), start->data(), PagePixels * 4);
-    floodFill(0, 0, Wall);
-    EXPECT_TRUE(pageEquals(referenceFill(*start, 0, 0, Wall)));
+  noise[240 * ScreenWidth + 320] = 0;
+  struct Case {
+    const std::vector<uint32_t>* page;
+    int x, y;
+  };
+  for (const Case& c : {Case{&serpentine, 0, 0}, Case{&noise, 320, 240}}) {
+    std::memcpy(page(), c.page->data(), PagePixels * 4);
+    floodFill(c.x, c.y, Wall);
+    EXPECT_TRUE(pageEquals(referenceFill(*c.page, c.x, c.y, Wall)));
   }
+  // The noise is no trivial case: the fill spread over most of the page.
+  EXPECT_GT(std::count(page(), page() + PagePixels, Wall), PagePixels * 3 / 4);
 }
 
 TEST_F(PlatformDraw, FloodFillOutsideOrOnTheColourDoesNothing) {
