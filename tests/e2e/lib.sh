@@ -62,14 +62,17 @@ game_window() {
 # Polling games miss a key that is pressed and released at once: hold it a while.
 hold_key() {
   local window=$1 key=$2 seconds=${3:-0.25}
-  xdotool keydown --window "$window" "$key"
+  # Real key events (XTEST) to the focused window; the window may be gone at the release.
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool keydown "$key"
   sleep "$seconds"
-  xdotool keyup --window "$window" "$key"
+  xdotool keyup "$key"
 }
 
 capture() {
   local window=$1 out=$2
-  import -window "$window" "$out"
+  # Our own reader takes the classic 40-byte header only.
+  import -window "$window" "BMP3:$out"
 }
 
 # Mean brightness (0..1) of a rectangle of a capture.

@@ -26,7 +26,9 @@ check_at "$art/gui/level.bmp" 430 449 "level label"
 check_at "$art/gui/score.bmp" 4 449 "score label"
 
 # The level-up banner, centred with the extra pixel to the right and below.
-read -r bw bh < <(identify -format '%w %h' "$art/gui/levelup.bmp")
+size=$(identify -format '%w %h' "$art/gui/levelup.bmp")
+bw=${size% *}
+bh=${size#* }
 check_at "$art/gui/levelup.bmp" $((320 - bw / 2)) $((240 - bh / 2)) "level-up banner"
 
 # The frame counter: white text on black cells in the top-left corner.
@@ -39,6 +41,8 @@ wait_pane "ENTER YOUR NAME"
 [ "$(pane | sed -n 12p | sed 's/ *$//')" = "ENTER YOUR NAME" ] || fail "ENTER YOUR NAME is not on row 12"
 send "Tester" Enter
 wait_pane "Play again?"
+# Every run opens the sound device afresh, which starts the disk driver's file anew.
+cp "$work/audio.raw" "$work/first-run.raw"
 pane | grep -q '^Tester  *2000$' || fail "the redrawn table lacks the new row"
 send y
 win=$(game_window)
@@ -53,6 +57,6 @@ expected=$(printf '%s\r\n' Niblick 250000 Sandwedge 200000 Albatross 150000 Gree
   Lob 50000 Birdie 25000 Eagle 12500 Hazardous 6250 Mulligan 3125 Tester 2000 | od -c)
 [ "$(od -c "$work/game/hiscore.txt")" = "$expected" ] || fail "hiscore.txt differs: $(od -c "$work/game/hiscore.txt" | tail -5)"
 
-peak=$("$FAIRWAY_PROBE" loud "$work/audio.raw")
+peak=$("$FAIRWAY_PROBE" loud "$work/first-run.raw")
 [ "$peak" -gt 1000 ] || fail "the mixed sound is silent (peak $peak)"
 echo "play-through passed (sound peak $peak)"
