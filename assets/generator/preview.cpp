@@ -50,8 +50,8 @@ void writePreview(const Pack& pack, const std::string& outPath, int tick) {
       {"golferblood", 260, 230, 0},  {"ball", 410, 80, 0},           {"ball", 200, 350, 0},
       {"ball", 500, 330, 0},         {"cluba", 560, 120, 0},         {"clubb", 590, 140, 0},
       {"clubc", 560, 150, 0},        {"mine", 480, 380, 0},          {"tank", 560, 280, 0},
-      {"shell", 500, 300, 0},        {"cart", 200, 170, 0},          {"cartup", 40, 250, 0},
-      {"cartdn", 40, 120, 1}};
+      {"shell", 500, 300, 0},        {"cart", 200, 10, 0},           {"cartup", 460, 400, 0},
+      {"cartdn", 290, 380, 1}};
   for (const Placed& p : things)
     stamp(scene, frameOf(pack, p.set, tick + p.phase), p.x, p.y);
   stamp(scene, packPicture(pack, "gui/score.bmp"), 4, 449);
