@@ -100,3 +100,7 @@ void drawTerrain() {
     }
   }
 }
+
+void resetTerrain() {
+  terrain.fill(Grass);
+}

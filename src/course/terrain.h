@@ -25,3 +25,5 @@ void generateCourse();
 // Column 10 after a shift: shores continued, then new water; reads the level.
 void fillNewColumn();
 void drawTerrain();
+// All Grass, as at program start (tests).
+void resetTerrain();

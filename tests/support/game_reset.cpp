@@ -4,6 +4,7 @@
 #include "actors/entity_pool.h"
 #include "assets/sound.h"
 #include "assets/sprites.h"
+#include "course/terrain.h"
 #include "platform/scripted.h"
 #include "platform/screen.h"
 #include "shell/clock.h"
@@ -16,6 +17,7 @@ void resetWholeGame() {
   resetArt();
   resetSound();
   resetEntities();
+  resetTerrain();
   resetProgramState();
   scriptRandomDraws(nullptr, 0);
   seedRandomWith(1);
