@@ -38,8 +38,11 @@ struct Bmp {
   std::string problem;
   int width = 0, height = 0, bits = 0;
   std::vector<uint32_t> pixels; // 0xRRGGBB, top row first
-  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
+
+uint32_t pixel(const Bmp& bmp, int x, int y) {
+  return bmp.pixels[static_cast<size_t>(y) * bmp.width + x];
+}
 
 Bmp failed(Bmp bmp, const char* why) {
   bmp.problem = why;
@@ -221,7 +224,7 @@ TEST(ArtPack, TerrainTilesWrapWithoutSeams) {
     for (const Bmp& f : loadSet(rule(name))) {
       SCOPED_TRACE(name);
       auto diff = [&](int x0, int y0, int x1, int y1) {
-        uint32_t a = f.at(x0, y0), b = f.at(x1, y1);
+        uint32_t a = pixel(f, x0, y0), b = pixel(f, x1, y1);
         int d = 0;
         for (int s = 0; s < 24; s += 8)
           d += std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF));
@@ -257,25 +260,25 @@ TEST(ArtPack, ShapesSitWhereTheGameExpectsThem) {
     for (const Bmp& f : loadSet(rule(name)))
       for (int y = 0; y < f.height; ++y)
         for (int x = 0; x < f.width; ++x) {
-          if (f.at(x, y) == Key) continue;
+          if (pixel(f, x, y) == Key) continue;
           ASSERT_TRUE(x >= 11 && x <= 51 && y >= 3 && y <= 44) << name << " at " << x << "," << y;
         }
   // The tank faces left and fires from 21 px below its top: its barrel meets the left edge there.
   for (const Bmp& f : loadSet(rule("tank"))) {
     std::vector<int> rows;
     for (int y = 0; y < f.height; ++y)
-      if (f.at(0, y) != Key) rows.push_back(y);
+      if (pixel(f, 0, y) != Key) rows.push_back(y);
     ASSERT_FALSE(rows.empty());
     EXPECT_GE(rows.front(), 19);
     EXPECT_LE(rows.back(), 28);
   }
   // The splash is drawn opaque on a blue screen; the explosion is XORed onto black.
   Bmp splash = loadSet(rule("kersploosh"))[0];
-  EXPECT_EQ(0x0000FFu, splash.at(0, 0));
-  EXPECT_EQ(0x0000FFu, splash.at(splash.width - 1, 0));
+  EXPECT_EQ(0x0000FFu, pixel(splash, 0, 0));
+  EXPECT_EQ(0x0000FFu, pixel(splash, splash.width - 1, 0));
   Bmp boom = loadSet(rule("kaboom"))[0];
-  EXPECT_EQ(0u, boom.at(0, 0));
-  EXPECT_EQ(0u, boom.at(boom.width - 1, boom.height - 1));
+  EXPECT_EQ(0u, pixel(boom, 0, 0));
+  EXPECT_EQ(0u, pixel(boom, boom.width - 1, boom.height - 1));
 }
 
 TEST(ArtPack, SoundsArePlayableShortAndNormalised) {
