@@ -1,4 +1,4 @@
-// Grass with mowing stripes, sand grain, grass speckled with sand, and rippling water.
+// Grass with mowing stripes, sand grain, grass flecked with sand, and rippling water.
 #include "terrain.h"
 
 #include <algorithm>
