@@ -63,10 +63,16 @@ constexpr GuiPath GuiPaths[] = {
 
 Field entry;
 
+// Text lands on the page in memory; naming the page again puts it in the window.
+void showPage(int page) {
+  setPages(page, page);
+}
+
 void showListMissing() {
   setPages(0, 0);
   clearScreen();
   printText("ERROR: BMP LIST COULD NOT BE FOUND", true);
+  showPage(0);
   waitForKey();
 }
 
@@ -76,6 +82,7 @@ void showEntryMissing(const Field& field) {
   printText("Could not load/find:\"", false);
   printText(field.text, static_cast<size_t>(field.length), false);
   printText("\" aborting init", true);
+  showPage(1);
   waitForKey();
 }
 

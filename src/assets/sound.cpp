@@ -51,6 +51,8 @@ void freeChunks() {
 
 bool refuse(const char* message) {
   printText(message, true);
+  // Text lands on the page in memory; naming the pages again puts it in the window.
+  setPages(workPageIndex(), visiblePageIndex());
   waitForKey();
   stopAudio();
   return false;
