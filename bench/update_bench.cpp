@@ -67,7 +67,7 @@ void prepare() {
   emptyPool = entities;
 }
 
-void updateStepWith(benchmark::State& state, const EntityPool& pool) {
+void updateStepWith(benchmark::State& state, const EntityPool& pool, bool collisions = true) {
   prepare();
   for (auto _ : state) {
     entities = pool;
@@ -77,7 +77,7 @@ void updateStepWith(benchmark::State& state, const EntityPool& pool) {
     advanceScroll();
     updateEntities();
     steerCart();
-    checkCollisions();
+    if (collisions) checkCollisions();
     benchmark::DoNotOptimize(entities);
   }
 }
@@ -101,6 +101,10 @@ void UpdateStepEmptyPool(benchmark::State& state) {
 void UpdateStepFullPool(benchmark::State& state) {
   updateStepWith(state, fullPool);
 }
+// The same without the collision pass, to show how much of the step the hole walk takes.
+void UpdateStepFullPoolNoCollisions(benchmark::State& state) {
+  updateStepWith(state, fullPool, false);
+}
 void DrawPassEmptyPool(benchmark::State& state) {
   drawPassWith(state, emptyPool);
 }
@@ -112,6 +116,7 @@ void DrawPassFullPool(benchmark::State& state) {
 
 BENCHMARK(UpdateStepEmptyPool);
 BENCHMARK(UpdateStepFullPool);
+BENCHMARK(UpdateStepFullPoolNoCollisions);
 BENCHMARK(DrawPassEmptyPool);
 BENCHMARK(DrawPassFullPool);
 
