@@ -13,20 +13,22 @@ struct ByteSource {
   const unsigned char* data;
   size_t size;
   size_t position;
-  int pushedBack;  // -1 when none
+  int pushedBack; // -1 when none
 };
 
 ByteSource sourceFromFile(FILE* file);
 ByteSource sourceFromText(const char* text, size_t length);
-int readByte(ByteSource& source);  // -1 at the end
+int readByte(ByteSource& source); // -1 at the end
 void unreadByte(ByteSource& source, int byte);
 
 struct Field {
   int length;
-  char text[MaxFieldLength + 1];  // always NUL-terminated; may hold NUL bytes
+  char text[MaxFieldLength + 1]; // always NUL-terminated; may hold NUL bytes
 };
 
 // Reads the next field and consumes its separator. At the end: an empty field, every time.
 void readField(ByteSource& source, Field& field);
 double fieldToNumber(const char* text, size_t length);
-inline double fieldToNumber(const Field& field) { return fieldToNumber(field.text, field.length); }
+inline double fieldToNumber(const Field& field) {
+  return fieldToNumber(field.text, field.length);
+}
