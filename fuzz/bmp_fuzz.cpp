@@ -21,7 +21,8 @@ void check(const Image& image, const uint8_t* data, size_t size) {
   // The bottom rows are where a short file's pixels go; looking at all of a big picture would
   // only slow the fuzzer down.
   size_t first = count > 65536 ? count - 65536 : 0;
-  bool full = size > 29 && data[28] == 32 && data[29] == 0;
+  // Bytes past the end read as 0, as in the reader.
+  bool full = (static_cast<uint32_t>(claimed(data, size, 28)) & 0xFFFF) == 32;
   for (size_t i = first; i < count; ++i) {
     // Only 32-bit pixels carry a fourth byte.
     if (!full && (image.pixels[i] >> 24) != 0) std::abort();
