@@ -71,9 +71,10 @@ void graphicsText(const char* text, size_t length, bool newline) {
   if (newline) nextTextRow();
 }
 
-// The row loops are branch-free so that the compiler turns them into vector code; the chunks
-// of eight on local copies spare it the aliasing checks between picture and page.
-constexpr int Chunk = 8;
+// The row loops are branch-free and work in quads of pixels copied to locals, a shape that the
+// compiler turns into vector code at the default optimisation level with no aliasing checks
+// between picture and page; two quads a turn keep two vectors in flight.
+constexpr int Quad = 4;
 
 inline uint32_t keyed(uint32_t source, uint32_t under) {
   uint32_t rgb = source & RgbMask;
@@ -81,16 +82,35 @@ inline uint32_t keyed(uint32_t source, uint32_t under) {
   return (under & keep) | (rgb & ~keep);
 }
 
+inline void transparentQuad(uint32_t* dst, const uint32_t* src) {
+  uint32_t s[Quad];
+  uint32_t d[Quad];
+  std::memcpy(s, src, sizeof s);
+  std::memcpy(d, dst, sizeof d);
+  for (int k = 0; k < Quad; ++k)
+    d[k] = keyed(s[k], d[k]);
+  std::memcpy(dst, d, sizeof d);
+}
+
+inline void xorQuad(uint32_t* dst, const uint32_t* src) {
+  uint32_t s[Quad];
+  uint32_t d[Quad];
+  std::memcpy(s, src, sizeof s);
+  std::memcpy(d, dst, sizeof d);
+  for (int k = 0; k < Quad; ++k)
+    d[k] ^= s[k];
+  std::memcpy(dst, d, sizeof d);
+}
+
 void transparentRow(uint32_t* dst, const uint32_t* src, int count) {
   int i = 0;
-  for (; i + Chunk <= count; i += Chunk) {
-    uint32_t s[Chunk];
-    uint32_t d[Chunk];
-    std::memcpy(s, src + i, sizeof s);
-    std::memcpy(d, dst + i, sizeof d);
-    for (int k = 0; k < Chunk; ++k)
-      d[k] = keyed(s[k], d[k]);
-    std::memcpy(dst + i, d, sizeof d);
+  for (; i + 2 * Quad <= count; i += 2 * Quad) {
+    transparentQuad(dst + i, src + i);
+    transparentQuad(dst + i + Quad, src + i + Quad);
+  }
+  if (i + Quad <= count) {
+    transparentQuad(dst + i, src + i);
+    i += Quad;
   }
   for (; i < count; ++i)
     dst[i] = keyed(src[i], dst[i]);
@@ -98,14 +118,13 @@ void transparentRow(uint32_t* dst, const uint32_t* src, int count) {
 
 void xorRow(uint32_t* dst, const uint32_t* src, int count) {
   int i = 0;
-  for (; i + Chunk <= count; i += Chunk) {
-    uint32_t s[Chunk];
-    uint32_t d[Chunk];
-    std::memcpy(s, src + i, sizeof s);
-    std::memcpy(d, dst + i, sizeof d);
-    for (int k = 0; k < Chunk; ++k)
-      d[k] ^= s[k];
-    std::memcpy(dst + i, d, sizeof d);
+  for (; i + 2 * Quad <= count; i += 2 * Quad) {
+    xorQuad(dst + i, src + i);
+    xorQuad(dst + i + Quad, src + i + Quad);
+  }
+  if (i + Quad <= count) {
+    xorQuad(dst + i, src + i);
+    i += Quad;
   }
   for (; i < count; ++i)
     dst[i] ^= src[i];

@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -14,6 +15,15 @@ constexpr int PageRowBytes = ScreenWidth * static_cast<int>(sizeof(uint32_t));
 
 SDL_Window* window = nullptr;
 
+bool isMemoryOnly(const char* driver) {
+  return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool driverWasAskedFor() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked && *asked;
+}
+
 } // namespace
 
 bool sdlWindowOpen() {
@@ -22,6 +32,13 @@ bool sdlWindowOpen() {
   // costing milliseconds and a hundred megabytes; the plain surface costs microseconds.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // With no display SDL falls back to a window kept only in memory, which nobody could see or
+  // type into; that is for tests, which ask for it by name.
+  if (!driverWasAskedFor() && isMemoryOnly(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_SetError("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
+    return false;
+  }
   window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                             ScreenWidth, ScreenHeight, SDL_WINDOW_SHOWN);
   if (!window) {
@@ -46,6 +63,11 @@ bool sdlWindowIsOpen() {
 
 const char* sdlWindowError() {
   return SDL_GetError();
+}
+
+const char* sdlWindowDriver() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver ? driver : "";
 }
 
 bool sdlWindowPresent(const uint32_t* pixels) {

@@ -11,6 +11,8 @@ bool sdlWindowOpen();
 void sdlWindowClose();
 bool sdlWindowIsOpen();
 const char* sdlWindowError();
+// The SDL video driver in use ("x11", "wayland", "dummy", ...), "" while none is.
+const char* sdlWindowDriver();
 // Copies a whole page of 0x00RRGGBB pixels into the window and shows it, never waiting for the
 // display. False when the window cannot take it.
 bool sdlWindowPresent(const uint32_t* pixels);
