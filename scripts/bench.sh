@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (RelWithDebInfo) and runs them from the repository, so that they draw
+# the game's own art, with a private Xvfb display for the present figure. Arguments go to the
+# benchmark program (e.g. --benchmark_filter=frame).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFAIRWAY_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target fairway_bench
+
+display=""
+xvfb=""
+if command -v Xvfb >/dev/null; then
+  for n in $(seq 90 150); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      display=":$n"
+      break
+    fi
+  done
+fi
+if [ -n "$display" ]; then
+  Xvfb "$display" -screen 0 1024x768x24 -noreset >/dev/null 2>&1 &
+  xvfb=$!
+  trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
+    sleep 0.1
+  done
+  export DISPLAY="$display"
+else
+  echo "No Xvfb: the present figure will be skipped." >&2
+fi
+
+cd "$root"
+SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$build/fairway_bench" "$@"
