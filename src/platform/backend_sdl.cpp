@@ -82,7 +82,8 @@ bool backendKeyPressed() {
   pump();
   bool pressed = pressedSinceAsked;
   pressedSinceAsked = false;
-  return pressed;
+  // A closed window stays a press, so that a wait begun after it cannot hang.
+  return pressed || closeRequested;
 }
 
 void backendSleepMs(int ms) {
