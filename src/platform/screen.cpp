@@ -172,19 +172,21 @@ void putImage(float x, float y, const Image& image, PutMode mode) {
   const int count = x1 - x0;
   const uint32_t* src = image.pixels + static_cast<size_t>(y0) * width + x0;
   uint32_t* dst = pages[work] + (top + y0) * ScreenWidth + (left + x0);
-  for (int row = y0; row < y1; ++row, src += width, dst += ScreenWidth) {
-    switch (mode) {
-    case Opaque:
+  const int rows = y1 - y0;
+  switch (mode) {
+  case Opaque:
+    for (int r = 0; r < rows; ++r, src += width, dst += ScreenWidth)
       std::memcpy(dst, src, static_cast<size_t>(count) * sizeof(uint32_t));
-      break;
-    case Xor:
+    break;
+  case Xor:
+    for (int r = 0; r < rows; ++r, src += width, dst += ScreenWidth)
       xorRow(dst, src, count);
-      break;
-    case Transparent:
-    default:
+    break;
+  case Transparent:
+  default:
+    for (int r = 0; r < rows; ++r, src += width, dst += ScreenWidth)
       transparentRow(dst, src, count);
-      break;
-    }
+    break;
   }
 }
 
