@@ -19,6 +19,7 @@ inline int32_t roundToInt32(double value) {
 // Drawing positions: halves away from zero.
 inline int roundAwayFromZero(float value) {
   double v = value;
+  if (v != v) return 0;  // NaN: any defined answer beats undefined behaviour
   double r = v >= 0 ? std::floor(v + 0.5) : std::ceil(v - 0.5);
   if (r < -1e9) return -1000000000;
   if (r > 1e9) return 1000000000;
