@@ -102,7 +102,14 @@ inline void xorQuad(uint32_t* dst, const uint32_t* src) {
   std::memcpy(dst, d, sizeof d);
 }
 
-void transparentRow(uint32_t* dst, const uint32_t* src, int count) {
+// Wider vectors where the processor has them, chosen once when the program loads.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define WIDE_VECTORS __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_VECTORS
+#endif
+
+WIDE_VECTORS void transparentRow(uint32_t* dst, const uint32_t* src, int count) {
   int i = 0;
   for (; i + 2 * Quad <= count; i += 2 * Quad) {
     transparentQuad(dst + i, src + i);
@@ -116,7 +123,7 @@ void transparentRow(uint32_t* dst, const uint32_t* src, int count) {
     dst[i] = keyed(src[i], dst[i]);
 }
 
-void xorRow(uint32_t* dst, const uint32_t* src, int count) {
+WIDE_VECTORS void xorRow(uint32_t* dst, const uint32_t* src, int count) {
   int i = 0;
   for (; i + 2 * Quad <= count; i += 2 * Quad) {
     xorQuad(dst + i, src + i);
