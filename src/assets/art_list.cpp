@@ -8,6 +8,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "shell/fields.h"
+#include "shell/plain_files.h"
 #include "shell/rounding.h"
 
 #include <cstdio>
@@ -111,7 +112,7 @@ bool loadArt() {
   releaseArt();
   SavedDirectory saved{-1};
   FILE* list = nullptr;
-  if (enterDirectory("art\\", saved)) list = std::fopen("bmpfiles.txt", "rb");
+  if (enterDirectory("art\\", saved)) list = openPlainFile("bmpfiles.txt");
   if (!list) {
     showListMissing();
     returnToDirectory(saved);

@@ -2,6 +2,7 @@
 #include "scores/high_scores.h"
 
 #include "shell/fields.h"
+#include "shell/plain_files.h"
 #include "shell/rounding.h"
 
 #include <cstdio>
@@ -106,14 +107,9 @@ void defaultTable(HighScoreTable& table) {
 }
 
 bool loadTable(const char* path, HighScoreTable& table) {
-  FILE* in = std::fopen(path, "rb");
+  // A folder, a pipe or a device in its place counts as no table at all.
+  FILE* in = openPlainFile(path);
   if (!in) return false;
-  // A folder opens on Linux but reads nothing; elsewhere it would not open at all.
-  struct stat info;
-  if (fstat(fileno(in), &info) != 0 || S_ISDIR(info.st_mode)) {
-    std::fclose(in);
-    return false;
-  }
   ByteSource source = sourceFromFile(in);
   static Field field; // 4 KB: kept off the stack
   table.nameWidth = 0;
