@@ -19,7 +19,7 @@ xpid=""
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 cleanup() {
   tmux -L "$sock" kill-server 2>/dev/null || true
-  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+  if [ -n "$xpid" ]; then kill "$xpid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,7 +36,8 @@ for _ in $(seq 100); do
   sleep 0.05
 done
 [ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
+DISPLAY=":$(cat "$work/display")"
+export DISPLAY
 
 cp -r "$root/game" "$work/game"
 rm -f "$work/game/hiscore.txt"
