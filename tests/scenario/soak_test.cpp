@@ -303,10 +303,10 @@ void playOneRun(int run, SoakFigures& figures) {
   int goalPassesLeft = 0;
   int skipsLeft = plan.levelSkips;
   int fullStretch = 0;
-  do {
+  for (;;) {
     if (goalPassesLeft-- <= 0) {
       uint32_t pick = below(random, 10);
-      goal = pick < 8 ? plan.favourite : (pick < 8 ? BotWander : BotSurvive);
+      goal = pick < 8 ? plan.favourite : (pick < 9 ? BotWander : BotSurvive);
       goalPassesLeft = 20 + static_cast<int>(below(random, 200));
     }
     if (skipsLeft > 0) {
@@ -328,7 +328,7 @@ void playOneRun(int run, SoakFigures& figures) {
     fullStretch = occupied == PoolSize ? fullStretch + 1 : 0;
     if (fullStretch > figures.longestFullStretch) figures.longestFullStretch = fullStretch;
     if (!going) break;
-  } while (true);
+  }
   figures.simulatedSeconds += scripted::now() - start;
   int32_t reason = game.endReason;
   if (reason > 0 && reason < EndReasonCount) ++figures.endings[reason];
@@ -358,6 +358,7 @@ TEST_F(Soak, FiftyRunsOfHoursLeaveNothingBehind) {
   SoakFigures f;
   // The first run warms up what is made once per process (SDL, the mixer, stdio buffers).
   playOneRun(0, f);
+  if (HasFatalFailure()) return;
   renewScript(0);
   int64_t heapAfterWarmUp = heapInUse();
   for (int run = 1; run < MaximumRuns && !soakDone(f); ++run) {
@@ -387,6 +388,8 @@ TEST_F(Soak, FiftyRunsOfHoursLeaveNothingBehind) {
   RecordProperty("simulated_seconds", static_cast<int>(f.simulatedSeconds));
   RecordProperty("highest_level", f.highestLevel);
   RecordProperty("heap_growth_bytes", static_cast<int>(heapAtEnd - heapAfterWarmUp));
+  for (int reason = QuitKey; reason < EndReasonCount; ++reason)
+    RecordProperty(std::string("ended_by_") + EndingNames[reason], f.endings[reason]);
 
   EXPECT_GE(f.runs, MinimumRuns);
   EXPECT_GE(f.simulatedSeconds, MinimumSimulatedSeconds);
@@ -403,8 +406,6 @@ TEST_F(Soak, FiftyRunsOfHoursLeaveNothingBehind) {
   EXPECT_EQ(f.answersWrong, 0);
   EXPECT_LE(heapAtEnd - heapAfterWarmUp, 4096);
 }
-
-} // namespace
 
 // The longest step the clock can give (after a suspend, say), over a pool filled with every
 // kind at the ends of the 32-bit range and at the field's edges, the cart in each corner.
@@ -484,3 +485,5 @@ TEST_F(Soak, ScoreStopsAtTheLargest32BitValue) {
   }
   shutdownScreen();
 }
+
+} // namespace
