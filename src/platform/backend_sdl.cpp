@@ -31,6 +31,28 @@ bool closeRequested = false;
 bool pressedSinceAsked = false;
 const auto programStart = std::chrono::steady_clock::now();
 
+// The loop flips about 170 times a second, far more often than any display shows; copying every
+// page into the window cost most of the game's CPU. A page that comes too soon after the last
+// waits for the next present, or goes out before any longer wait.
+constexpr double MinPresentSeconds = 0.010;
+constexpr int LongSleepMs = 5;
+const uint32_t* pendingPage = nullptr;
+double lastPresentTime = -1.0;
+
+double secondsNow() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - programStart).count();
+}
+
+void presentNow(const uint32_t* pixels) {
+  pendingPage = nullptr;
+  lastPresentTime = secondsNow();
+  sdlWindowPresent(pixels);
+}
+
+void presentPending() {
+  if (pendingPage) presentNow(pendingPage);
+}
+
 void pump() {
   if (!sdlWindowIsOpen()) return;
   SDL_Event event;
@@ -57,16 +79,22 @@ bool backendOpenWindow() {
 }
 
 void backendCloseWindow() {
+  pendingPage = nullptr;
   sdlWindowClose();
 }
 
 void backendPresent(const uint32_t* pixels) {
   pump();
-  sdlWindowPresent(pixels);
+  if (lastPresentTime >= 0 && secondsNow() - lastPresentTime < MinPresentSeconds) {
+    pendingPage = pixels;
+    return;
+  }
+  presentNow(pixels);
 }
 
+// Key tests read the state of the last pump, which every present and every sleep make:
+// a pass then pumps twice rather than at each of its seven key tests.
 bool backendKeyDown(int scanCode) {
-  pump();
   if (!sdlWindowIsOpen()) return false;
   // A closed window ends the run as Escape does.
   if (scanCode == ScanEscape && closeRequested) return true;
@@ -79,6 +107,7 @@ bool backendKeyDown(int scanCode) {
 bool backendKeyPressed() {
   // With no window no key can ever come: do not wait for one.
   if (!sdlWindowIsOpen()) return true;
+  presentPending();
   pump();
   bool pressed = pressedSinceAsked;
   pressedSinceAsked = false;
@@ -88,6 +117,7 @@ bool backendKeyPressed() {
 
 void backendSleepMs(int ms) {
   if (ms <= 0) return;
+  if (ms > LongSleepMs) presentPending();
   timespec until{};
   clock_gettime(CLOCK_MONOTONIC, &until);
   until.tv_sec += ms / 1000;
@@ -99,10 +129,11 @@ void backendSleepMs(int ms) {
   // To an absolute time, so that a signal cannot shorten or stretch the delay.
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
+  pump();
 }
 
 double backendClockSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - programStart).count();
+  return secondsNow();
 }
 
 int64_t backendWallSeconds() {

@@ -67,6 +67,8 @@ TEST(PlatformReal, TheWindowShowsTheVisiblePageAcrossManyOpenings) {
     ASSERT_TRUE(sdlWindowIsOpen());
     EXPECT_EQ(sdlWindowPixel(0, 0), 0u);
     putImage(600.5f, 440, *tile, Opaque);
+    // The window takes a page at most every 10 ms; the opening's black page was one.
+    sleepMs(11);
     setPages(1, 0);
     // What reaches the window is the page without its top byte, down to the last pixel.
     EXPECT_EQ(sdlWindowPixel(601, 440), tile->pixels[0] & 0xFFFFFF);
@@ -80,6 +82,21 @@ TEST(PlatformReal, TheWindowShowsTheVisiblePageAcrossManyOpenings) {
   }
   releaseImage(tile);
   stopAudio();
+  shutdownScreen();
+  EXPECT_EQ(restore(console), "");
+}
+
+TEST(PlatformReal, APageFlippedTooSoonStillReachesTheWindowBeforeALongerWait) {
+  RedirectedConsole console = redirect("");
+  ASSERT_TRUE(openScreen());
+  sleepMs(11);
+  mutablePagePixels(1)[0] = 0x123456;
+  setPages(0, 1); // shown at once
+  EXPECT_EQ(sdlWindowPixel(0, 0), 0x123456u);
+  setPages(1, 0); // too soon after the last: held back
+  EXPECT_EQ(sdlWindowPixel(0, 0), 0x123456u);
+  sleepMs(20); // an end screen's wait, say: the held page goes out first
+  EXPECT_EQ(sdlWindowPixel(0, 0), 0u);
   shutdownScreen();
   EXPECT_EQ(restore(console), "");
 }
