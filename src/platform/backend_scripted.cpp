@@ -51,6 +51,9 @@ void applyEvents() {
 }
 
 void addEvent(const KeyEvent& event) {
+  // Events already applied are dropped, so that a long soak's timeline does not keep growing.
+  s.events.erase(s.events.begin(), s.events.begin() + static_cast<long>(s.nextEvent));
+  s.nextEvent = 0;
   auto at = std::upper_bound(s.events.begin() + static_cast<long>(s.nextEvent), s.events.end(),
                              event.time, [](double t, const KeyEvent& e) { return t < e.time; });
   s.events.insert(at, event);
