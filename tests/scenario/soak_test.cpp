@@ -12,6 +12,7 @@
 #include "shell/game_state.h"
 #include "shell/run_loop.h"
 #include "support/bot.h"
+#include "support/game_fixture.h"
 #include "support/game_reset.h"
 #include "support/temp_folder.h"
 
@@ -42,18 +43,12 @@ constexpr int EndReasonCount = 6;
 const char* const EndingNames[EndReasonCount] = {"running", "escape", "deep water",
                                                  "mine",    "tank",   "shell"};
 
-class Soak : public ::testing::Test {
+class Soak : public GameInTempFolder {
 protected:
   void SetUp() override {
-    resetWholeGame();
-    folder = enterTempFolder();
+    GameInTempFolder::SetUp();
     copyGamePack();
   }
-  void TearDown() override {
-    resetWholeGame();
-    leaveTempFolder(folder);
-  }
-  TempFolder folder;
 };
 
 int openFileCount() {

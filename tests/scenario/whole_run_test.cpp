@@ -13,6 +13,7 @@
 #include "shell/game_state.h"
 #include "shell/run_loop.h"
 #include "support/bot.h"
+#include "support/game_fixture.h"
 #include "support/game_reset.h"
 #include "support/temp_folder.h"
 
@@ -22,18 +23,12 @@
 
 namespace {
 
-class WholeRun : public ::testing::Test {
+class WholeRun : public GameInTempFolder {
 protected:
   void SetUp() override {
-    resetWholeGame();
-    folder = enterTempFolder();
+    GameInTempFolder::SetUp();
     copyGamePack();
   }
-  void TearDown() override {
-    resetWholeGame();
-    leaveTempFolder(folder);
-  }
-  TempFolder folder;
 };
 
 // Plays one run the way the program entry does, the bot steering between passes, until it

@@ -7,6 +7,7 @@
 #include "scores/high_scores.h"
 #include "shell/game_state.h"
 #include "support/bmp_writer.h"
+#include "support/game_fixture.h"
 #include "support/game_reset.h"
 #include "support/temp_folder.h"
 
@@ -62,18 +63,7 @@ std::vector<std::string> folderEntries() {
   return names;
 }
 
-class BadFiles : public ::testing::Test {
-protected:
-  void SetUp() override {
-    resetWholeGame();
-    folder = enterTempFolder();
-  }
-  void TearDown() override {
-    resetWholeGame();
-    leaveTempFolder(folder);
-  }
-  TempFolder folder;
-};
+class BadFiles : public GameInTempFolder {};
 
 // ---- Pictures --------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "platform/scripted.h"
 #include "scores/high_scores.h"
 #include "shell/game_state.h"
+#include "support/game_fixture.h"
 #include "support/game_reset.h"
 #include "support/temp_folder.h"
 
@@ -42,22 +43,13 @@ std::string screenRow(int row) {
   return text;
 }
 
-class HighScoreScreen : public ::testing::Test {
+class HighScoreScreen : public GameInTempFolder {
 protected:
-  void SetUp() override {
-    resetWholeGame();
-    folder = enterTempFolder();
-  }
-  void TearDown() override {
-    resetWholeGame();
-    leaveTempFolder(folder);
-  }
   bool run(int32_t score, const std::string& keys = "n") {
     game.score = score;
     scripted::typeKeys(keys);
     return showHighScores();
   }
-  TempFolder folder;
 };
 
 TEST_F(HighScoreScreen, RunIsPlacedBelowEqualScoresAgainstTheDefaultTable) {

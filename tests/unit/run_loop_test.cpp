@@ -6,6 +6,7 @@
 #include "shell/clock.h"
 #include "shell/game_state.h"
 #include "shell/run_loop.h"
+#include "support/game_fixture.h"
 #include "support/game_reset.h"
 #include "support/temp_folder.h"
 
@@ -16,19 +17,13 @@
 
 namespace {
 
-class RunLoop : public ::testing::Test {
- protected:
+class RunLoop : public GameInTempFolder {
+protected:
   void SetUp() override {
-    resetWholeGame();
-    folder = enterTempFolder();
+    GameInTempFolder::SetUp();
     // An empty art list: nothing to draw, nothing missing.
     writeFile("art/bmpfiles.txt", "0\r\n");
   }
-  void TearDown() override {
-    resetWholeGame();
-    leaveTempFolder(folder);
-  }
-  TempFolder folder;
 };
 
 TEST_F(RunLoop, UpdateGateAtFiveMilliseconds) {
@@ -63,12 +58,12 @@ TEST_F(RunLoop, StepUnitsRoundHalfToEvenAndAreCapped) {
 
 TEST_F(RunLoop, AnimTickAdvancesAtMostOncePerStepAndNeverCatchesUp) {
   game.lastUpdateTime = 0.0f;
-  scripted::advance(1.0);  // eight ticks' worth of time
+  scripted::advance(1.0); // eight ticks' worth of time
   updateStep();
   EXPECT_EQ(game.animTick, 1);
   scripted::advance(0.01);
   updateStep();
-  EXPECT_EQ(game.animTick, 1);  // the next tick is due 0.125 s after the last
+  EXPECT_EQ(game.animTick, 1); // the next tick is due 0.125 s after the last
   scripted::advance(0.12);
   updateStep();
   EXPECT_EQ(game.animTick, 2);
@@ -77,12 +72,12 @@ TEST_F(RunLoop, AnimTickAdvancesAtMostOncePerStepAndNeverCatchesUp) {
 TEST_F(RunLoop, FlipAlternatesPagesAndTheFirstFlipOfARunShowsTheBlackPage) {
   ASSERT_TRUE(openScreen());
   EXPECT_EQ(currentWorkPage(), 0);
-  mutablePagePixels(0)[1000] = 0xFFFFFF;  // a first frame drawn into page 0
+  mutablePagePixels(0)[1000] = 0xFFFFFF; // a first frame drawn into page 0
   flipPages();
   ASSERT_NE(scripted::lastPresented(), nullptr);
   EXPECT_EQ(scripted::lastPresented()[1000], 0u);
   EXPECT_EQ(workPageIndex(), 0);
-  EXPECT_EQ(visiblePageIndex(), 1);  // the still black page 1
+  EXPECT_EQ(visiblePageIndex(), 1); // the still black page 1
   flipPages();
   EXPECT_EQ(workPageIndex(), 1);
   EXPECT_EQ(visiblePageIndex(), 0);
@@ -94,7 +89,7 @@ TEST_F(RunLoop, EscapeEndsTheRun) {
   ASSERT_TRUE(playRun());
   EXPECT_EQ(game.endReason, QuitKey);
   EXPECT_GT(scripted::presents(), 2);
-  EXPECT_TRUE(screenIsOpen());  // the window stays open for the high-score screen
+  EXPECT_TRUE(screenIsOpen()); // the window stays open for the high-score screen
 }
 
 TEST_F(RunLoop, HeldPageUpRaisesOneLevelAndFreezesTheGame) {
@@ -119,7 +114,7 @@ TEST_F(RunLoop, EachPageUpPressIsOneLevel) {
 
 TEST_F(RunLoop, MissingArtListEndsTheProgram) {
   std::remove("art/bmpfiles.txt");
-  scripted::keyAt(5.0, ScanEscape, true);  // only if the failure screen failed to stop the run
+  scripted::keyAt(5.0, ScanEscape, true); // only if the failure screen failed to stop the run
   EXPECT_FALSE(playRun());
 }
 
@@ -134,7 +129,7 @@ TEST(RandomSource, FractionsStayOnTheGridInsideTheUnitInterval) {
     ASSERT_EQ(k, std::floor(k));
     seen.insert(static_cast<int>(k));
   }
-  EXPECT_GT(seen.size(), 32000u);  // covers the grid, not a few values
+  EXPECT_GT(seen.size(), 32000u); // covers the grid, not a few values
 }
 
 TEST(RandomSource, ScriptedDrawsComeFirstThenTheGeneratorResumes) {
@@ -158,4 +153,4 @@ TEST(GameStateScore, SaturatesInsteadOfWrapping) {
   EXPECT_EQ(game.score, 2147483647);
 }
 
-}  // namespace
+} // namespace

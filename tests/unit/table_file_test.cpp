@@ -1,6 +1,7 @@
 // The high-score file: reading its fields, writing it byte for byte, names that must read back,
 // and saves that fail without touching the old table.
 #include "scores/high_scores.h"
+#include "support/game_fixture.h"
 #include "support/game_reset.h"
 #include "support/temp_folder.h"
 
@@ -42,18 +43,7 @@ HighScoreTable tableOfNames(const std::string (&names)[TableRows]) {
   return table;
 }
 
-class TableFile : public ::testing::Test {
-protected:
-  void SetUp() override {
-    resetWholeGame();
-    folder = enterTempFolder();
-  }
-  void TearDown() override {
-    resetWholeGame();
-    leaveTempFolder(folder);
-  }
-  TempFolder folder;
-};
+class TableFile : public GameInTempFolder {};
 
 TEST_F(TableFile, DefaultTableIsWrittenByteForByte) {
   HighScoreTable table;
