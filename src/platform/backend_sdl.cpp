@@ -31,10 +31,10 @@ bool closeRequested = false;
 bool pressedSinceAsked = false;
 const auto programStart = std::chrono::steady_clock::now();
 
-// The loop flips about 170 times a second, far more often than any display shows; copying every
-// page into the window cost most of the game's CPU. A page that comes too soon after the last
-// waits for the next present, or goes out before any longer wait.
-constexpr double MinPresentSeconds = 0.010;
+// The loop flips about 170 times a second, far more often than a common display's 60; copying
+// every page into the window cost most of the game's CPU. A page that comes too soon after the
+// last waits for the next present, or goes out before any longer wait.
+constexpr double MinPresentSeconds = 1.0 / 60;
 constexpr int LongSleepMs = 5;
 const uint32_t* pendingPage = nullptr;
 double lastPresentTime = -1.0;

@@ -67,8 +67,8 @@ TEST(PlatformReal, TheWindowShowsTheVisiblePageAcrossManyOpenings) {
     ASSERT_TRUE(sdlWindowIsOpen());
     EXPECT_EQ(sdlWindowPixel(0, 0), 0u);
     putImage(600.5f, 440, *tile, Opaque);
-    // The window takes a page at most every 10 ms; the opening's black page was one.
-    sleepMs(11);
+    // The window takes at most 60 pages a second; the opening's black page was one.
+    sleepMs(17);
     setPages(1, 0);
     // What reaches the window is the page without its top byte, down to the last pixel.
     EXPECT_EQ(sdlWindowPixel(601, 440), tile->pixels[0] & 0xFFFFFF);
@@ -89,7 +89,7 @@ TEST(PlatformReal, TheWindowShowsTheVisiblePageAcrossManyOpenings) {
 TEST(PlatformReal, APageFlippedTooSoonStillReachesTheWindowBeforeALongerWait) {
   RedirectedConsole console = redirect("");
   ASSERT_TRUE(openScreen());
-  sleepMs(11);
+  sleepMs(17);
   mutablePagePixels(1)[0] = 0x123456;
   setPages(0, 1); // shown at once
   EXPECT_EQ(sdlWindowPixel(0, 0), 0x123456u);
