@@ -19,9 +19,11 @@ uint32_t nextRandom() {
   return x;
 }
 
-}  // namespace
+} // namespace
 
-double clockSeconds() { return backendClockSeconds(); }
+double clockSeconds() {
+  return backendClockSeconds();
+}
 
 double randomFraction() {
   if (scriptedLeft > 0) {
@@ -41,10 +43,13 @@ void seedRandomWith(uint32_t seed) {
   z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
   z ^= z >> 31;
   state = static_cast<uint32_t>(z) | 1u;
-  for (int i = 0; i < 8; ++i) nextRandom();
+  for (int i = 0; i < 8; ++i)
+    nextRandom();
 }
 
-void seedRandom() { seedRandomWith(static_cast<uint32_t>(backendWallSeconds())); }
+void seedRandom() {
+  seedRandomWith(static_cast<uint32_t>(backendWallSeconds()));
+}
 
 void scriptRandomDraws(const int* ks, int count) {
   scripted = ks;

@@ -5,7 +5,14 @@
 
 #include <cstdint>
 
-enum EndReason : int32_t { Running = 0, QuitKey = 1, Drowned = 2, HitMine = 3, HitTank = 4, HitShell = 5 };
+enum EndReason : int32_t {
+  Running = 0,
+  QuitKey = 1,
+  Drowned = 2,
+  HitMine = 3,
+  HitTank = 4,
+  HitShell = 5
+};
 
 // Long stalls are cut here (85 s): every object has left the field by then, and no later
 // arithmetic on positions can overflow.
@@ -16,7 +23,7 @@ struct GameState {
   int32_t columnsThisLevel;
   int32_t level;
   int32_t animTick;
-  int32_t activeBanner;  // BannerKind, 0 = none
+  int32_t activeBanner; // BannerKind, 0 = none
   float bannerExpiry;
   int32_t stepUnits;
   float lastUpdateTime;

@@ -1,4 +1,6 @@
 // The game executable.
 #include "shell/program.h"
 
-int main() { return programMain(); }
+int main() {
+  return programMain();
+}

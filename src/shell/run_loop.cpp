@@ -32,9 +32,11 @@ void teardownRun() {
   stopAudio();
 }
 
-}  // namespace
+} // namespace
 
-int currentWorkPage() { return workPage; }
+int currentWorkPage() {
+  return workPage;
+}
 
 void resetProgramState() {
   workPage = 0;
@@ -102,13 +104,16 @@ bool runPass() {
   if (isKeyDown(ScanPageUp)) {
     levelUp();
     // The game stands still while the key is held; the clock runs on.
-    while (isKeyDown(ScanPageUp)) sleepMs(PassSleepMs);
+    while (isKeyDown(ScanPageUp))
+      sleepMs(PassSleepMs);
   }
   sleepMs(PassSleepMs);
   return game.endReason == Running;
 }
 
-void endRun() { teardownRun(); }
+void endRun() {
+  teardownRun();
+}
 
 bool playRun() {
   if (!beginRun()) return false;

@@ -15,4 +15,4 @@ void advanceAnimTick();
 
 // Program-wide, never reset between runs.
 int currentWorkPage();
-void resetProgramState();  // tests: the values at program start
+void resetProgramState(); // tests: the values at program start

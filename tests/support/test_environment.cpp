@@ -13,4 +13,4 @@ bool setDefaults() {
 
 const bool defaultsSet = setDefaults();
 
-}  // namespace
+} // namespace
