@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstdio>
-#include <dirent.h>
 #include <limits>
 #include <malloc.h>
 #include <string>
@@ -50,16 +49,6 @@ protected:
     copyGamePack();
   }
 };
-
-int openFileCount() {
-  int count = 0;
-  DIR* fds = opendir("/proc/self/fd");
-  if (!fds) return -1;
-  while (readdir(fds))
-    ++count;
-  closedir(fds);
-  return count;
-}
 
 // Bytes in use on the heap. glibc counts the chunks its per-thread cache keeps for reuse as in
 // use, and that cache fills unevenly over a session; filling every one of its size classes

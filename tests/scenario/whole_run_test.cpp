@@ -19,8 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 namespace {
 
 class WholeRun : public GameInTempFolder {
@@ -52,16 +50,6 @@ int32_t playWithBot(BotGoal goal, int levelSkips, uint32_t seed, double maxSecon
   endRun();
   scripted::setKey(ScanEscape, false);
   return reason;
-}
-
-int openFileCount() {
-  int count = 0;
-  DIR* fds = opendir("/proc/self/fd");
-  if (!fds) return -1;
-  while (readdir(fds))
-    ++count;
-  closedir(fds);
-  return count;
 }
 
 TEST_F(WholeRun, EachWayARunEnds) {

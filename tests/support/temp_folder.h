@@ -15,3 +15,5 @@ void leaveTempFolder(TempFolder& folder);
 // Writes bytes to a file relative to the current folder, creating parent folders.
 void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
+// Open file descriptors of this process, to show that nothing is left open.
+int openFileCount();

@@ -26,15 +26,7 @@ protected:
     cartSprite = addSet({0x0000B0, 0x0000B1});
     cartDownSprite = addSet({0x0000C0});
   }
-  void TearDown() override {
-    for (SpriteSet* set : registry.sets) {
-      for (Image*& frame : set->frames)
-        releaseImage(frame);
-      delete set;
-    }
-    registry.sets.clear();
-    registry.count = 0;
-  }
+  void TearDown() override { releaseArt(); }
   static int32_t addSet(std::initializer_list<uint32_t> colours) {
     SpriteSet* set = new SpriteSet{"cart", static_cast<int32_t>(colours.size()), {}};
     for (uint32_t colour : colours) {

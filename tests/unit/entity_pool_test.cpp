@@ -102,15 +102,7 @@ protected:
     // The tank's left pixel is the key colour and must be skipped.
     registry.sets[kindSprite[Tank]]->frames[0]->pixels[0] = KeyColour;
   }
-  void TearDown() override {
-    for (SpriteSet* set : registry.sets) {
-      for (Image*& frame : set->frames)
-        releaseImage(frame);
-      delete set;
-    }
-    registry.sets.clear();
-    registry.count = 0;
-  }
+  void TearDown() override { releaseArt(); }
   static int32_t addSet(uint32_t colour) {
     Image* image = createImage(2, 1);
     image->pixels[0] = image->pixels[1] = colour;

@@ -208,13 +208,7 @@ protected:
     }
   }
   void TearDown() override {
-    for (SpriteSet* set : registry.sets) {
-      for (Image*& frame : set->frames)
-        releaseImage(frame);
-      delete set;
-    }
-    registry.sets.clear();
-    registry.count = 0;
+    releaseArt();
     TerrainTest::TearDown();
   }
   // Magenta too: opaque tiles copy every pixel.
