@@ -1,0 +1,4 @@
+// The one set of option values.
+#include "platform/settings.h"
+
+Settings settings;

@@ -1,0 +1,26 @@
+// What the program's options decide, filled once by the program entry before anything opens.
+// Left as they start, every field gives the game exactly as it plays from its folder in a
+// terminal.
+#pragma once
+
+#include <string>
+
+enum class ConsoleKind { Auto, Terminal, Window, Plain };
+
+struct Settings {
+  // Absolute folder holding art/ and sound/; empty: the working directory as it is.
+  std::string dataFolder;
+  // Where the high-score table is read and written; relative paths are from the data folder.
+  std::string tablePath = "hiscore.txt";
+  ConsoleKind console = ConsoleKind::Auto;
+  // Window: whole multiple of 640x480 (0: the largest that fits), fullscreen, no sound at all.
+  int scale = 0;
+  bool fullscreen = false;
+  bool mute = false;
+  // Recorded runs: at most one of the two files is set.
+  std::string recordFile;
+  std::string replayFile;
+  bool replayFast = false;
+};
+
+extern Settings settings;
