@@ -1,6 +1,7 @@
 // The real backend's window, keyboard, clock and delays, on SDL2.
 #include "platform/backend.h"
 #include "platform/keyboard.h"
+#include "platform/sdl_input.h"
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
@@ -12,23 +13,6 @@
 
 namespace {
 
-struct KeyTwin {
-  int scanCode;
-  SDL_Scancode key;
-  SDL_Scancode keypad;
-};
-
-constexpr KeyTwin Twins[] = {
-    {ScanEscape, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE},
-    {ScanUp, SDL_SCANCODE_UP, SDL_SCANCODE_KP_8},
-    {ScanDown, SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2},
-    {ScanLeft, SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4},
-    {ScanRight, SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6},
-    {ScanPageUp, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9},
-};
-
-bool closeRequested = false;
-bool pressedSinceAsked = false;
 const auto programStart = std::chrono::steady_clock::now();
 
 // The loop flips about 170 times a second, far more often than a common display's 60; copying
@@ -54,24 +38,13 @@ void presentPending() {
 }
 
 void pump() {
-  if (!sdlWindowIsOpen()) return;
-  SDL_Event event;
-  while (SDL_PollEvent(&event)) {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      closeRequested = true;
-      pressedSinceAsked = true;
-    } else if (event.type == SDL_KEYDOWN && !event.key.repeat) {
-      pressedSinceAsked = true;
-    }
-  }
+  sdlInputPump();
 }
 
 } // namespace
 
 bool backendOpenWindow() {
-  closeRequested = false;
-  pressedSinceAsked = false;
+  sdlInputReset();
   if (sdlWindowOpen()) return true;
   // The game has no other way to say why it ends at once.
   std::fprintf(stderr, "Fairway Havoc: no window: %s\n", sdlWindowError());
@@ -97,11 +70,8 @@ void backendPresent(const uint32_t* pixels) {
 bool backendKeyDown(int scanCode) {
   if (!sdlWindowIsOpen()) return false;
   // A closed window ends the run as Escape does.
-  if (scanCode == ScanEscape && closeRequested) return true;
-  const Uint8* state = SDL_GetKeyboardState(nullptr);
-  for (const KeyTwin& twin : Twins)
-    if (twin.scanCode == scanCode) return state[twin.key] || state[twin.keypad];
-  return false;
+  if (scanCode == ScanEscape && sdlInputCloseRequested()) return true;
+  return sdlInputKeyDown(scanCode);
 }
 
 bool backendKeyPressed() {
@@ -109,10 +79,9 @@ bool backendKeyPressed() {
   if (!sdlWindowIsOpen()) return true;
   presentPending();
   pump();
-  bool pressed = pressedSinceAsked;
-  pressedSinceAsked = false;
+  bool pressed = sdlInputTakePress();
   // A closed window stays a press, so that a wait begun after it cannot hang.
-  return pressed || closeRequested;
+  return pressed || sdlInputCloseRequested();
 }
 
 void backendSleepMs(int ms) {

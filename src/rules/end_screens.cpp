@@ -5,7 +5,7 @@
 #include "assets/sprites.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "shell/run_loop.h"
+#include "shell/page_flip.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The game executable.
 #include "shell/program.h"
 
-int main() {
-  return programMain();
+int main(int argc, char** argv) {
+  return programMain(argc, argv);
 }

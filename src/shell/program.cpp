@@ -1,14 +1,179 @@
-// The program entry: runs and high-score screens until the player declines.
+// The program entry: the options, then runs and high-score screens until the player declines.
+// Options are read here and nowhere else; the rest of the game sees only the settings.
 #include "shell/program.h"
 
 #include "platform/screen.h"
+#include "platform/settings.h"
 #include "scores/high_scores.h"
 #include "shell/run_loop.h"
 
-int programMain() {
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#ifndef FAIRWAY_VERSION
+#define FAIRWAY_VERSION "0"
+#endif
+
+namespace {
+
+constexpr int MaxScale = 16;
+
+constexpr const char* Usage =
+    "Usage: fairway [OPTION]...\n"
+    "Drive a golf cart across an endless golf course: run over golfers and flags, sink balls,\n"
+    "keep clear of mines, tanks and deep water.\n"
+    "\n"
+    "  --data DIR         the folder holding art/ and sound/ (also FAIRWAY_DATA)\n"
+    "  --console KIND     where the high-score table shows: auto (the default), terminal,\n"
+    "                     window or plain\n"
+    "  --check-art [DIR]  check the art pack of a data folder without playing\n"
+    "  --scale N          the window at N times 640 x 480 (default: the largest that fits)\n"
+    "  --fullscreen       start in fullscreen (F11 or Alt+Enter toggles it)\n"
+    "  --mute             no sound, and no sound device opened (M toggles sound)\n"
+    "  --record FILE      write everything the game is given to FILE\n"
+    "  --replay FILE      play a recording back\n"
+    "  --fast             with --replay: as fast as possible, no window, no sound\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n"
+    "\n"
+    "Keys: the arrows steer, Page Up skips a level, P pauses, M mutes, Escape ends the run.\n";
+
+enum class Action { Play, Help, Version, CheckArt, Wrong };
+
+struct Parsed {
+  Action action = Action::Play;
+  std::string checkArtFolder;
+  std::string wrong; // what was not understood
+};
+
+Parsed wrongOption(const std::string& what) {
+  return {Action::Wrong, {}, what};
+}
+
+// Relative paths are taken from the folder the game was started in.
+std::string fromStartFolder(const std::string& path) {
+  if (path.empty() || path[0] == '/') return path;
+  char here[4096];
+  if (!getcwd(here, sizeof here)) return path;
+  return std::string(here) + "/" + path;
+}
+
+bool parseScale(const char* text, int& scale) {
+  char* end = nullptr;
+  long n = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || n < 1 || n > MaxScale) return false;
+  scale = static_cast<int>(n);
+  return true;
+}
+
+bool parseConsole(const std::string& text, ConsoleKind& kind) {
+  if (text == "auto")
+    kind = ConsoleKind::Auto;
+  else if (text == "terminal")
+    kind = ConsoleKind::Terminal;
+  else if (text == "window")
+    kind = ConsoleKind::Window;
+  else if (text == "plain")
+    kind = ConsoleKind::Plain;
+  else
+    return false;
+  return true;
+}
+
+Parsed parseOptions(int argc, char** argv, Settings& out) {
+  Parsed parsed;
+  if (const char* data = std::getenv("FAIRWAY_DATA"); data && *data)
+    out.dataFolder = fromStartFolder(data);
+  for (int i = 1; i < argc; ++i) {
+    std::string option = argv[i];
+    std::string value;
+    bool inlineValue = false;
+    if (size_t equals = option.find('=');
+        option.rfind("--", 0) == 0 && equals != std::string::npos) {
+      value = option.substr(equals + 1);
+      option.resize(equals);
+      inlineValue = true;
+    }
+    auto takeValue = [&]() {
+      if (inlineValue) return true;
+      if (i + 1 >= argc) return false;
+      value = argv[++i];
+      return true;
+    };
+    if (option == "--help") {
+      if (inlineValue) return wrongOption(argv[i]);
+      parsed.action = Action::Help;
+      return parsed;
+    } else if (option == "--version") {
+      if (inlineValue) return wrongOption(argv[i]);
+      if (parsed.action == Action::Play) parsed.action = Action::Version;
+    } else if (option == "--data") {
+      if (!takeValue() || value.empty()) return wrongOption(argv[i]);
+      out.dataFolder = fromStartFolder(value);
+    } else if (option == "--console") {
+      if (!takeValue() || !parseConsole(value, out.console)) return wrongOption(argv[i]);
+    } else if (option == "--check-art") {
+      // The folder is optional: a following word that is no option is taken as it.
+      if (!inlineValue && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
+        value = argv[++i];
+      parsed.action = Action::CheckArt;
+      parsed.checkArtFolder = fromStartFolder(value);
+    } else if (option == "--scale") {
+      if (!takeValue() || !parseScale(value.c_str(), out.scale)) return wrongOption(argv[i]);
+    } else if (option == "--fullscreen" && !inlineValue) {
+      out.fullscreen = true;
+    } else if (option == "--mute" && !inlineValue) {
+      out.mute = true;
+    } else if (option == "--record") {
+      if (!takeValue() || value.empty()) return wrongOption(argv[i]);
+      out.recordFile = fromStartFolder(value);
+    } else if (option == "--replay") {
+      if (!takeValue() || value.empty()) return wrongOption(argv[i]);
+      out.replayFile = fromStartFolder(value);
+    } else if (option == "--fast" && !inlineValue) {
+      out.replayFast = true;
+    } else {
+      return wrongOption(argv[i]);
+    }
+  }
+  bool bothFiles = !out.recordFile.empty() && !out.replayFile.empty();
+  bool fastAlone = out.replayFast && out.replayFile.empty();
+  if (bothFiles) return wrongOption("--record with --replay");
+  if (fastAlone) return wrongOption("--fast without --replay");
+  return parsed;
+}
+
+int playSession() {
   while (playRun()) {
     if (!showHighScores()) break;
   }
   shutdownScreen();
   return 0;
+}
+
+} // namespace
+
+int programMain(int argc, char** argv) {
+  Parsed parsed = parseOptions(argc, argv, settings);
+  switch (parsed.action) {
+  case Action::Help:
+    std::fputs(Usage, stdout);
+    return 0;
+  case Action::Version:
+    std::printf("Fairway Havoc %s\n", FAIRWAY_VERSION);
+    return 0;
+  case Action::Wrong:
+    std::fprintf(stderr, "fairway: not understood: %s\n", parsed.wrong.c_str());
+    std::fputs(Usage, stderr);
+    return 2;
+  case Action::CheckArt:
+    std::fputs("fairway: --check-art is not available yet\n", stderr);
+    return 1;
+  case Action::Play:
+    break;
+  }
+  return playSession();
 }

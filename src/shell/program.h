@@ -1,4 +1,4 @@
-// The program entry: runs and high-score screens until the player declines.
+// The program entry: the options, then runs and high-score screens until the player declines.
 #pragma once
 
-int programMain();
+int programMain(int argc, char** argv);

@@ -14,6 +14,7 @@
 #include "rules/collisions.h"
 #include "shell/clock.h"
 #include "shell/game_state.h"
+#include "shell/page_flip.h"
 #include "shell/rounding.h"
 
 namespace {
@@ -23,7 +24,6 @@ constexpr double AnimTickSeconds = 0.125;
 constexpr int PassSleepMs = 5;
 
 // Program-wide: carried from run to run.
-int workPage = 0;
 float nextAnimTime = 0.0f;
 
 void teardownRun() {
@@ -34,12 +34,8 @@ void teardownRun() {
 
 } // namespace
 
-int currentWorkPage() {
-  return workPage;
-}
-
 void resetProgramState() {
-  workPage = 0;
+  resetPageFlip();
   nextAnimTime = 0.0f;
   game.scrollUnits = 0;
   frameCounter = FrameCounter{};
@@ -73,11 +69,6 @@ void drawFrame() {
   drawCart();
   drawBanner();
   drawHud();
-}
-
-void flipPages() {
-  setPages(workPage, 1 - workPage);
-  workPage = 1 - workPage;
 }
 
 bool beginRun() {

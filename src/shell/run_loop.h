@@ -10,9 +10,6 @@ bool runPass();
 void endRun();
 void updateStep();
 void drawFrame();
-void flipPages();
 void advanceAnimTick();
 
-// Program-wide, never reset between runs.
-int currentWorkPage();
 void resetProgramState(); // tests: the values at program start

@@ -8,6 +8,7 @@
 #include "rules/collisions.h"
 #include "shell/clock.h"
 #include "shell/game_state.h"
+#include "shell/page_flip.h"
 #include "shell/run_loop.h"
 #include "support/game_reset.h"
 

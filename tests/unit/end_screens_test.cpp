@@ -5,6 +5,7 @@
 #include "platform/scripted.h"
 #include "platform/screen.h"
 #include "rules/collisions.h"
+#include "shell/page_flip.h"
 #include "shell/run_loop.h"
 #include "support/game_reset.h"
 

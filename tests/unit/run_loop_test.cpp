@@ -5,6 +5,7 @@
 #include "platform/screen.h"
 #include "shell/clock.h"
 #include "shell/game_state.h"
+#include "shell/page_flip.h"
 #include "shell/run_loop.h"
 #include "support/game_fixture.h"
 #include "support/game_reset.h"

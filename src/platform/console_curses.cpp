@@ -1,16 +1,13 @@
-// The console of the high-score screen: ncurses when standard input and output are a terminal,
-// otherwise plain lines of text on standard output and bytes from standard input.
-#include "platform/backend.h"
+// The high-score console on a terminal, through ncurses: entered at console begin, left as it
+// was before the next window opens, at exit and on a fatal signal.
+#include "platform/console_backends.h"
+
 #include "platform/console.h"
 
 #include <curses.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -36,16 +33,10 @@ constexpr SpecialKey SpecialKeys[] = {
 bool cursesTried = false;
 SCREEN* cursesScreen = nullptr;
 volatile sig_atomic_t cursesActive = 0;
-bool plainActive = false;
-bool inputEnded = false;
 termios savedTerminal{};
 bool terminalSaved = false;
 struct sigaction previousActions[HandledSignalCount];
 bool exitHookInstalled = false;
-
-// The plain console prints a screen only when it differs from the one printed before.
-char printedGrid[ConsoleRows * ConsoleColumns];
-bool anyPrinted = false;
 
 void leaveCursesMode() {
   if (!cursesActive) return;
@@ -176,87 +167,9 @@ int pollKeyCurses(char key[2]) {
   return 2;
 }
 
-// A row's length with its trailing blanks cut.
-int rowLength(const char* grid, int row) {
-  int length = ConsoleColumns;
-  while (length > 0 && grid[row * ConsoleColumns + length - 1] == ' ')
-    --length;
-  return length;
-}
-
-void showPlain(const char* grid) {
-  if (anyPrinted && std::memcmp(grid, printedGrid, sizeof printedGrid) == 0) return;
-  std::memcpy(printedGrid, grid, sizeof printedGrid);
-  anyPrinted = true;
-  int last = ConsoleRows;
-  while (last > 0 && rowLength(grid, last - 1) == 0)
-    --last;
-  for (int r = 0; r < last; ++r) {
-    std::fwrite(grid + r * ConsoleColumns, 1, static_cast<size_t>(rowLength(grid, r)), stdout);
-    std::fputc('\n', stdout);
-  }
-  std::fflush(stdout);
-}
-
-// One byte of standard input, waiting for it: 1, or 0 at its end (or on an error).
-int readInputByte(unsigned char* byte) {
-  for (;;) {
-    ssize_t n = read(STDIN_FILENO, byte, 1);
-    if (n == 1) return 1;
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd wait{STDIN_FILENO, POLLIN, 0};
-      poll(&wait, 1, -1);
-      continue;
-    }
-    return 0;
-  }
-}
-
-// Unbuffered, byte by byte, so that nothing typed ahead for a later prompt is swallowed.
-int readLinePlain(char* line, int capacity) {
-  if (inputEnded) return -1;
-  int length = 0;
-  bool any = false;
-  unsigned char byte = 0;
-  for (;;) {
-    if (readInputByte(&byte) == 0) {
-      inputEnded = true;
-      break;
-    }
-    any = true;
-    if (byte == '\n') break;
-    if (length < capacity) line[length++] = static_cast<char>(byte);
-  }
-  if (length > 0 && line[length - 1] == '\r') --length;
-  return any ? length : -1;
-}
-
-int pollKeyPlain(char key[2]) {
-  if (inputEnded) return -1;
-  pollfd ready{STDIN_FILENO, POLLIN, 0};
-  int n = poll(&ready, 1, 0);
-  if (n < 0) return errno == EINTR ? 0 : (inputEnded = true, -1);
-  if (n == 0) return 0;
-  if (ready.revents & POLLNVAL) {
-    inputEnded = true;
-    return -1;
-  }
-  unsigned char byte = 0;
-  ssize_t got = read(STDIN_FILENO, &byte, 1);
-  if (got == 1) {
-    key[0] = static_cast<char>(byte);
-    return 1;
-  }
-  if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) return 0;
-  inputEnded = true;
-  return -1;
-}
-
 } // namespace
 
-void backendConsoleBegin() {
-  if (cursesActive || plainActive) return;
+bool cursesConsoleBegin() {
   // A terminal on both sides, or curses could neither show nor read.
   if (!cursesTried) {
     cursesTried = true;
@@ -264,36 +177,24 @@ void backendConsoleBegin() {
   } else if (cursesScreen) {
     enterCursesMode();
   }
-  if (cursesActive) return;
-  plainActive = true;
-  inputEnded = false;
-  anyPrinted = false;
+  return cursesActive;
 }
 
-void backendConsoleEnd() {
-  if (cursesActive) {
-    def_prog_mode();
-    leaveCursesMode();
-    restoreSignalHandlers();
-  }
-  if (plainActive) {
-    std::fflush(stdout);
-    plainActive = false;
-  }
+void cursesConsoleEnd() {
+  if (!cursesActive) return;
+  def_prog_mode();
+  leaveCursesMode();
+  restoreSignalHandlers();
 }
 
-void backendConsoleShow(const char* grid, int row, int column) {
-  if (cursesActive)
-    showCurses(grid, row, column);
-  else
-    showPlain(grid);
+void cursesConsoleShow(const char* grid, int row, int column) {
+  showCurses(grid, row, column);
 }
 
-int backendConsoleReadLine(char* line, int capacity) {
-  if (capacity < 0) capacity = 0;
-  return cursesActive ? readLineCurses(line, capacity) : readLinePlain(line, capacity);
+int cursesConsoleReadLine(char* line, int capacity) {
+  return readLineCurses(line, capacity);
 }
 
-int backendConsolePollKey(char key[2]) {
-  return cursesActive ? pollKeyCurses(key) : pollKeyPlain(key);
+int cursesConsolePollKey(char key[2]) {
+  return pollKeyCurses(key);
 }

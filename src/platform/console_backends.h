@@ -1,0 +1,23 @@
+// The consoles of the real backend, one file each; backend_console.cpp picks one at begin.
+#pragma once
+
+// ncurses on the terminal of standard input and output. Begin is false when there is none.
+bool cursesConsoleBegin();
+void cursesConsoleEnd();
+void cursesConsoleShow(const char* grid, int row, int column);
+int cursesConsoleReadLine(char* line, int capacity);
+int cursesConsolePollKey(char key[2]);
+
+// Plain lines of text on standard output, bytes from standard input.
+void plainConsoleBegin();
+void plainConsoleEnd();
+void plainConsoleShow(const char* grid);
+int plainConsoleReadLine(char* line, int capacity);
+int plainConsolePollKey(char key[2]);
+
+// The grid drawn in the game window. Begin is false when no window can be had.
+bool windowConsoleBegin();
+void windowConsoleEnd();
+void windowConsoleShow(const char* grid, int row, int column);
+int windowConsoleReadLine(char* line, int capacity);
+int windowConsolePollKey(char key[2]);
