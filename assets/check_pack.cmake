@@ -1,14 +1,24 @@
-# Regenerates the pack into a scratch folder and fails unless it matches game/ byte for byte.
+# Regenerates the pack into a scratch folder and fails unless it matches game/ and the icons in
+# packaging/icons byte for byte.
 file(REMOVE_RECURSE ${REGEN})
 file(MAKE_DIRECTORY ${REGEN})
-execute_process(COMMAND ${ARTGEN} ${ASSETS} ${REGEN} RESULT_VARIABLE generated)
+execute_process(COMMAND ${ARTGEN} ${ASSETS} ${REGEN}/game ${REGEN}/packaging
+  RESULT_VARIABLE generated)
 if(NOT generated EQUAL 0)
   message(FATAL_ERROR "fairway_artgen failed")
 endif()
 
+function(compare made_dir committed_dir name)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
+    ${made_dir}/${name} ${committed_dir}/${name} RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "${committed_dir}/${name} does not match its sources. Regenerate the pack.")
+  endif()
+endfunction()
+
 # Only art/ and sound/: game/ also holds the high-score file at run time.
 foreach(folder art sound)
-  file(GLOB_RECURSE made RELATIVE ${REGEN}/${folder} ${REGEN}/${folder}/*)
+  file(GLOB_RECURSE made RELATIVE ${REGEN}/game/${folder} ${REGEN}/game/${folder}/*)
   file(GLOB_RECURSE committed RELATIVE ${GAME}/${folder} ${GAME}/${folder}/*)
   list(SORT made)
   list(SORT committed)
@@ -17,10 +27,15 @@ foreach(folder art sound)
       "made: ${made}\ncommitted: ${committed}\nRegenerate the pack.")
   endif()
   foreach(file ${made})
-    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files
-      ${REGEN}/${folder}/${file} ${GAME}/${folder}/${file} RESULT_VARIABLE differs)
-    if(NOT differs EQUAL 0)
-      message(FATAL_ERROR "game/${folder}/${file} does not match its sources. Regenerate the pack.")
-    endif()
+    compare(${REGEN}/game/${folder} ${GAME}/${folder} ${file})
   endforeach()
+endforeach()
+
+# packaging/icons may hold other files (hand-made sources); only the generated icons are checked.
+file(GLOB made RELATIVE ${REGEN}/packaging/icons ${REGEN}/packaging/icons/*)
+if(NOT made)
+  message(FATAL_ERROR "fairway_artgen wrote no icons")
+endif()
+foreach(file ${made})
+  compare(${REGEN}/packaging/icons ${PACKAGING}/icons ${file})
 endforeach()

@@ -1,4 +1,5 @@
 // fairway_artgen: turns the text sources under assets/ into the game's BMP and WAV files.
+#include "icon.h"
 #include "pack.h"
 #include "preview.h"
 
@@ -13,12 +14,14 @@ int main(int argc, char** argv) {
       writePreview(buildPack(argv[2]), argv[3], argc == 5 ? std::stoi(argv[4]) : 0);
       return 0;
     }
-    if (argc != 3) {
-      std::fprintf(stderr, "usage: fairway_artgen <assets-dir> <game-dir>\n"
+    if (argc != 3 && argc != 4) {
+      std::fprintf(stderr, "usage: fairway_artgen <assets-dir> <game-dir> [<packaging-dir>]\n"
                            "       fairway_artgen --preview <assets-dir> <scene.bmp> [tick]\n");
       return 2;
     }
-    writePack(buildPack(argv[1]), argv[2]);
+    Pack pack = buildPack(argv[1]);
+    writePack(pack, argv[2]);
+    if (argc == 4) writeIcons(pack, argv[3]);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fairway_artgen: %s\n", e.what());

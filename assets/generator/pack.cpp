@@ -3,6 +3,7 @@
 
 #include "bmp.h"
 #include "gui.h"
+#include "icon.h"
 #include "lettering.h"
 #include "synth.h"
 #include "terrain.h"
@@ -45,9 +46,10 @@ void clearFolder(const fs::path& folder, const std::string& extension) {
 
 Pack buildPack(const std::string& assetsDir) {
   fs::path root(assetsDir);
-  Palette palette = loadPalette((root / "palette.txt").string());
-  Font font = loadFont((root / "font.txt").string());
   Pack pack;
+  pack.palette = loadPalette((root / "palette.txt").string());
+  const Palette& palette = pack.palette;
+  Font font = loadFont((root / "font.txt").string());
   for (const std::string& line : readLines((root / "artlist.txt").string())) {
     if (isComment(line)) continue;
     std::string name = splitWords(line)[0];
@@ -74,6 +76,8 @@ Pack buildPack(const std::string& assetsDir) {
   addSet(pack, "gui/", "holeinone", {drawBanner(font, palette, "HOLE IN ONE!", true)}, 8);
   addSet(pack, "gui/", "kaboom", {drawKaboom(font, palette)}, 8);
   addSet(pack, "gui/", "kersploosh", {drawKersploosh(font, palette)}, 8);
+  // The window's icon; the game reads it with its own BMP reader, magenta as transparency.
+  addSet(pack, "gui/", "icon", {drawIcon(pack)}, 32);
 
   std::vector<fs::path> recipes;
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sounds"))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "picture.h"
+#include "text.h"
 
 #include <cstdint>
 #include <string>
@@ -20,6 +21,7 @@ struct PackSound {
 };
 
 struct Pack {
+  Palette palette;
   std::vector<std::string> listed; // the art list: first file of each set, in order
   std::vector<PackPicture> pictures;
   std::vector<PackSound> sounds;

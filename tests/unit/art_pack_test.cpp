@@ -135,6 +135,7 @@ const SetRule Rules[] = {
     {"holeinone", true, 1, 1, 300, 400, 60, 100, true},
     {"kaboom", true, 1, 1, 640, 640, 480, 480, false},
     {"kersploosh", true, 1, 1, 640, 640, 1, 272, false},
+    {"icon", true, 1, 1, 64, 64, 64, 64, true}, // the window's icon, magenta outside its badge
 };
 
 const SetRule& rule(const std::string& name) {
