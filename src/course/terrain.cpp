@@ -5,6 +5,7 @@
 #include "platform/screen.h"
 #include "shell/clock.h"
 #include "shell/game_state.h"
+#include "shell/rounding.h"
 
 #include <cstdlib>
 
@@ -89,9 +90,12 @@ void fillNewColumn() {
 }
 
 void drawTerrain() {
-  double shift = game.scrollUnits / 64.0;
+  // One offset rounded once for every column, so that neighbouring tiles always meet: rounded
+  // tile by tile, a half (scrollUnits 32 mod 64) went away from zero on both sides of the left
+  // edge and left a column of pixels uncovered.
+  const int offset = roundAwayFromZero(static_cast<float>(-game.scrollUnits / 64.0));
   for (int c = 0; c < GridColumns; ++c) {
-    float x = static_cast<float>(c * 64 - shift);
+    float x = static_cast<float>(c * 64 + offset);
     for (int r = 0; r < GridRows; ++r) {
       int32_t type = cell(c, r);
       if (type < Grass || type > WaterDeep) continue;

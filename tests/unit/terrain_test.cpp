@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -253,6 +254,74 @@ TEST_F(TerrainDrawTest, AMissingSetLeavesItsTilesUndrawn) {
     painted += page[i] != 0;
   EXPECT_EQ(painted, 1);
   EXPECT_EQ(page[0], colours[Grass]);
+}
+
+// Tiles as wide as the game's, one row tall: row 0 of the page shows where each column landed.
+class TerrainSeamTest : public TerrainTest {
+protected:
+  void SetUp() override {
+    TerrainTest::SetUp();
+    ASSERT_TRUE(openScreen());
+    for (int t = 0; t < 5; ++t) {
+      Image* image = createImage(64, 1);
+      for (int x = 0; x < 64; ++x)
+        image->pixels[x] = static_cast<uint32_t>(0x100 + t);
+      registry.sets.push_back(new SpriteSet{"tile", 1, {image}});
+      terrainSprite[t] = registry.count++;
+    }
+    // Neighbouring columns differ, so every seam is a change of colour.
+    for (int c = 0; c < GridColumns; ++c)
+      for (int r = 0; r < GridRows; ++r)
+        terrain[c * GridRows + r] = c % 5;
+  }
+  void TearDown() override {
+    releaseArt();
+    TerrainTest::TearDown();
+  }
+  // Draws at scrollUnits and returns row 0 of the page, 0 where no tile landed.
+  std::vector<uint32_t> drawnRow(int32_t scrollUnits) {
+    uint32_t* row = mutablePagePixels(workPageIndex());
+    std::fill(row, row + ScreenWidth, 0u);
+    game.scrollUnits = scrollUnits;
+    drawTerrain();
+    return std::vector<uint32_t>(row, row + ScreenWidth);
+  }
+};
+
+// Where a tile lands when its own position is rounded, halves away from zero.
+int tileByTileLeft(int column, int32_t scrollUnits) {
+  double x = column * 64 - scrollUnits / 64.0;
+  return static_cast<int>(x >= 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5));
+}
+
+TEST_F(TerrainSeamTest, NoColumnOfPixelsIsLeftUncoveredAtAHalf) {
+  // 64m + 32: tile by tile, pixel 63 - m was covered by no tile.
+  for (int32_t units : {32, 672, 4064}) {
+    std::vector<uint32_t> row = drawnRow(units);
+    EXPECT_EQ(std::count(row.begin(), row.end(), 0u), 0) << units;
+  }
+}
+
+TEST_F(TerrainSeamTest, TilesAlwaysMeetAndMoveOnlyAtHalves) {
+  std::vector<int32_t> cases;
+  for (int32_t units = 0; units < 2 * 4096; ++units)
+    cases.push_back(units);
+  for (int32_t units : {1048576 + 31, 1048576 + 32, 1048576 + 33})
+    cases.push_back(units);
+  for (int32_t units : cases) {
+    SCOPED_TRACE(units);
+    std::vector<uint32_t> row = drawnRow(units);
+    // Past one column the course ends short of the right edge; before its end nothing is bare.
+    auto end = std::find(row.begin(), row.end(), 0u);
+    ASSERT_EQ(std::count(end, row.end(), 0u), row.end() - end) << "a gap between tiles";
+    for (int c = 1; c < GridColumns; ++c) {
+      // The seam is where column c's colour begins; the mend moves it one pixel left at halves.
+      int seam = tileByTileLeft(c, units) - (units % 64 == 32 ? 1 : 0);
+      if (seam <= 0 || seam >= end - row.begin()) continue;
+      ASSERT_EQ(row[seam], 0x100u + c % 5) << "column " << c;
+      ASSERT_EQ(row[seam - 1], 0x100u + (c - 1) % 5) << "column " << c;
+    }
+  }
 }
 
 } // namespace
