@@ -4,6 +4,7 @@
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
 #include "shell/fields.h"
 #include "shell/game_state.h"
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr const char* TableFile = "hiscore.txt";
 constexpr int PromptRow = 12;
 
 // The row this score enters at, the rows below moved down one; TableRows when it enters none.
@@ -79,7 +79,7 @@ bool showHighScores() {
   closeScreen();
   clearScreen();
   HighScoreTable table;
-  if (!loadTable(TableFile, table)) defaultTable(table);
+  if (!loadTable(settings.tablePath.c_str(), table)) defaultTable(table);
 
   int newRow = placeRun(table, game.score);
   showTable(table, newRow);
@@ -96,6 +96,6 @@ bool showHighScores() {
     showTable(table, TableRows);
   }
   // Nothing to tell the player if it fails: the old file stays as it was.
-  (void)saveTable(TableFile, table);
+  (void)saveTable(settings.tablePath.c_str(), table);
   return askPlayAgain();
 }

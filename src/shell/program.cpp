@@ -5,8 +5,11 @@
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "scores/high_scores.h"
+#include "shell/data_folder.h"
 #include "shell/run_loop.h"
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,12 +56,49 @@ Parsed wrongOption(const std::string& what) {
   return {Action::Wrong, {}, what};
 }
 
+std::string workingDirectory() {
+  char here[PATH_MAX];
+  return getcwd(here, sizeof here) ? std::string(here) : std::string();
+}
+
 // Relative paths are taken from the folder the game was started in.
 std::string fromStartFolder(const std::string& path) {
   if (path.empty() || path[0] == '/') return path;
-  char here[4096];
-  if (!getcwd(here, sizeof here)) return path;
-  return std::string(here) + "/" + path;
+  std::string here = workingDirectory();
+  return here.empty() ? path : here + "/" + path;
+}
+
+std::string executablePath() {
+  char path[PATH_MAX];
+  ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+  return length > 0 ? std::string(path, static_cast<size_t>(length)) : std::string();
+}
+
+void reportNoArtList(const DataFolder& found) {
+  std::fputs("fairway: no art list (art/bmpfiles.txt) found; looked in:\n", stderr);
+  for (const std::string& folder : found.tried)
+    std::fprintf(stderr, "  %s\n", folder.c_str());
+}
+
+// Finds the data, works in it from now on and places the table. False when the player's own
+// folder cannot be entered: nothing else may stand in for it.
+bool enterDataFolder(const std::string& chosen) {
+  DataFolder found = findDataFolder({chosen, workingDirectory(), executablePath()});
+  bool elsewhere = found.source != DataSource::WorkingDirectory && found.source != DataSource::None;
+  if (elsewhere && chdir(found.folder.c_str()) != 0) {
+    if (found.source == DataSource::Option) {
+      std::fprintf(stderr, "fairway: cannot use the data folder %s: %s\n", found.folder.c_str(),
+                   std::strerror(errno));
+      return false;
+    }
+    found.source = DataSource::None;
+    found.folder = workingDirectory();
+  }
+  if (!holdsArtList(found.folder)) reportNoArtList(found);
+  settings.dataFolder = found.folder;
+  settings.tablePath =
+      tablePathFor(found.source, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  return true;
 }
 
 bool parseScale(const char* text, int& scale) {
@@ -174,6 +214,10 @@ int programMain(int argc, char** argv) {
     return 1;
   case Action::Play:
     break;
+  }
+  if (!enterDataFolder(settings.dataFolder)) {
+    std::fputs(Usage, stderr);
+    return 2;
   }
   return playSession();
 }

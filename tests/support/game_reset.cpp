@@ -7,6 +7,7 @@
 #include "course/terrain.h"
 #include "platform/scripted.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
 #include "shell/clock.h"
 #include "shell/game_state.h"
 #include "shell/run_loop.h"
@@ -22,4 +23,5 @@ void resetWholeGame() {
   scriptRandomDraws(nullptr, 0);
   seedRandomWith(1);
   resetGameState();
+  settings = Settings{};
 }
