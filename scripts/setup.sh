@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libncurses-dev
   libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xdotool tmux imagemagick x11-utils)
+  xvfb xdotool tmux imagemagick x11-utils
+  desktop-file-utils appstream mandoc lintian dpkg-dev file)
 
 missing=()
 for p in "${packages[@]}"; do

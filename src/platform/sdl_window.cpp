@@ -31,6 +31,8 @@ bool sdlWindowOpen() {
   // Left on, SDL puts the window surface on OpenGL, which without a GPU is a CPU renderer
   // costing milliseconds and a hundred megabytes; the plain surface costs microseconds.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // The window's class (X11) and app id (Wayland) name the desktop entry, for its icon.
+  setenv("SDL_VIDEO_X11_WMCLASS", FAIRWAY_APP_ID, 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // With no display SDL falls back to a window kept only in memory, which nobody could see or
   // type into; that is for tests, which ask for it by name.

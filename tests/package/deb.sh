@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Makes the Debian package from this (optimised) build, as a packager would, and has lintian
+# look at it: no error. The package is left in $PACKAGE_DIR for the next tests.
+set -euo pipefail
+: "${BUILD_DIR:?the build folder}"
+: "${PACKAGE_DIR:?where the package goes}"
+: "${VERSION:?the project version}"
+
+rm -rf "$PACKAGE_DIR"
+cpack --config "$BUILD_DIR/CPackConfig.cmake" -G DEB -B "$PACKAGE_DIR" >"$PACKAGE_DIR.log" 2>&1 ||
+  { cat "$PACKAGE_DIR.log" >&2; exit 1; }
+deb="$PACKAGE_DIR/fairway-havoc_${VERSION}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || { echo "FAIL: no $deb" >&2; ls "$PACKAGE_DIR" >&2; exit 1; }
+
+dpkg-deb --field "$deb" Package Version Section Depends Installed-Size
+echo "size: $(stat -c %s "$deb") bytes"
+# dpkg-shlibdeps named the libraries the program links (CPack skips it without `file`).
+depends=$(dpkg-deb --field "$deb" Depends)
+for library in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libc6; do
+  grep -q "$library" <<<"$depends" || { echo "FAIL: no $library in Depends: $depends" >&2; exit 1; }
+done
+
+# Root is what CI runs as; lintian only warns about it.
+tags=$(lintian --display-info --pedantic "$deb" 2>&1 | grep -v 'running with root privileges') || true
+[ -z "$tags" ] || echo "$tags"
+if grep -q '^E: ' <<<"$tags"; then
+  echo "FAIL: lintian finds errors" >&2
+  exit 1
+fi
+echo "the package passes lintian"
