@@ -1,12 +1,70 @@
 // Files and the working directory for the asset loaders: native paths, folder changes that
-// always come back, whole files read without blocking on devices or pipes.
+// always come back, whole files read without blocking on devices or pipes, and the notes on
+// stderr about files that were refused.
 #include "assets/asset_files.h"
 
+#include "platform/settings.h"
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> notedPaths;
+
+enum class SizeRule { Prefix, Whole };
+
+bool readFile(const char* path, size_t limit, SizeRule rule, unsigned char*& bytes, size_t& size,
+              std::string& why) {
+  bytes = nullptr;
+  size = 0;
+  why.clear();
+  // Non-blocking, so that a pipe or device given as an asset cannot stall the start.
+  int fd = open(nativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    // A file that is not there is no fault: it ends a numbered sequence, or leaves an effect
+    // or an interface picture out, as the game allows.
+    if (errno != ENOENT && errno != ENOTDIR)
+      why = std::string("cannot be opened: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    why = "not a regular file";
+    close(fd);
+    return false;
+  }
+  size_t length = static_cast<size_t>(info.st_size);
+  if (rule == SizeRule::Whole && length > limit) {
+    why = "file of " + std::to_string(length) + " bytes; at most " + std::to_string(limit) +
+          " are read";
+    close(fd);
+    return false;
+  }
+  size_t wanted = length < limit ? length : limit;
+  bytes = static_cast<unsigned char*>(std::malloc(wanted > 0 ? wanted : 1));
+  if (!bytes) {
+    why = "no memory for its " + std::to_string(wanted) + " bytes";
+    close(fd);
+    return false;
+  }
+  while (size < wanted) {
+    ssize_t got = read(fd, bytes + size, wanted - size);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    size += static_cast<size_t>(got);
+  }
+  close(fd);
+  return true;
+}
+
+} // namespace
 
 std::string nativePath(const char* path) {
   std::string native = path;
@@ -38,30 +96,27 @@ void returnToDirectory(SavedDirectory& saved) {
   saved.handle = -1;
 }
 
-bool readFilePrefix(const char* path, size_t limit, unsigned char*& bytes, size_t& size) {
-  bytes = nullptr;
-  size = 0;
-  // Non-blocking, so that a pipe or device given as a picture cannot stall the start.
-  int fd = open(nativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
-    close(fd);
-    return false;
-  }
-  size_t wanted =
-      static_cast<size_t>(info.st_size) < limit ? static_cast<size_t>(info.st_size) : limit;
-  bytes = static_cast<unsigned char*>(std::malloc(wanted > 0 ? wanted : 1));
-  if (!bytes) {
-    close(fd);
-    return false;
-  }
-  while (size < wanted) {
-    ssize_t got = read(fd, bytes + size, wanted - size);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    size += static_cast<size_t>(got);
-  }
-  close(fd);
-  return true;
+bool readFilePrefix(const char* path, size_t limit, unsigned char*& bytes, size_t& size,
+                    std::string& why) {
+  return readFile(path, limit, SizeRule::Prefix, bytes, size, why);
+}
+
+bool readWholeFile(const char* path, size_t cap, unsigned char*& bytes, size_t& size,
+                   std::string& why) {
+  return readFile(path, cap, SizeRule::Whole, bytes, size, why);
+}
+
+void noteAssetProblem(const std::string& path, const std::string& why) {
+  for (const std::string& noted : notedPaths)
+    if (noted == path) return;
+  notedPaths.push_back(path);
+  std::string shown = settings.dataFolder.empty() ? path : settings.dataFolder + "/" + path;
+  // The bytes of a name as they are, but never a control byte to the terminal.
+  for (char& c : shown)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  std::fprintf(stderr, "Fairway Havoc: %s: %s\n", shown.c_str(), why.c_str());
+}
+
+void resetAssetNotes() {
+  std::vector<std::string>().swap(notedPaths);
 }

@@ -19,5 +19,17 @@ bool enterDirectory(const char* path, SavedDirectory& saved);
 void returnToDirectory(SavedDirectory& saved);
 
 // A regular file's first bytes, at most limit of them, in memory that the caller frees with
-// std::free. False when the file cannot be opened, is no regular file, or no memory is left.
-bool readFilePrefix(const char* path, size_t limit, unsigned char*& bytes, size_t& size);
+// std::free. False when the file cannot be opened, is no regular file, or no memory is left;
+// why then says which, and stays empty for a file that does not exist.
+bool readFilePrefix(const char* path, size_t limit, unsigned char*& bytes, size_t& size,
+                    std::string& why);
+// The same for a whole file, refused when it is larger than cap.
+bool readWholeFile(const char* path, size_t cap, unsigned char*& bytes, size_t& size,
+                   std::string& why);
+
+// One line on stderr for an asset file that was refused or read only in part, the first time
+// that file is named this session: a pack with faults is not reported at every run. The path
+// is relative to the data folder.
+void noteAssetProblem(const std::string& path, const std::string& why);
+// Program start: nothing noted yet.
+void resetAssetNotes();

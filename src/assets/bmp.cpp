@@ -3,11 +3,16 @@
 #include "assets/sprites.h"
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 constexpr size_t HeadersSize = 54; // file header 14 + info header 40
 constexpr size_t MaxPaletteEntries = 256;
+// All pictures loaded at once may take this much: far above any real pack (ours needs about
+// 8 MB), and a picture that would pass it is one whose memory cannot be had. Without it a
+// list naming one huge picture many times took memory without end.
+constexpr uint64_t PictureBudget = uint64_t{1} << 30;
 
 // Every read of the file's bytes goes through these: a byte past the end reads as 0.
 struct ByteSpan {
@@ -51,6 +56,24 @@ uint64_t bytesUsed(ByteSpan header) {
          rowStride(static_cast<uint64_t>(width), le16(header, 28)) * static_cast<uint64_t>(height);
 }
 
+uint64_t pictureBytes(int32_t width, int32_t height) {
+  return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * sizeof(uint32_t);
+}
+
+std::string sizeProblem(int32_t width, int32_t height) {
+  if (height < 0)
+    return "stored top-down (height " + std::to_string(height) +
+           "); only bottom-up pictures are read";
+  return "size " + std::to_string(width) + " x " + std::to_string(height) + "; only 1 to " +
+         std::to_string(MaxImageWidth) + " x 1 to " + std::to_string(MaxImageHeight) + " is read";
+}
+
+std::string budgetProblem(int32_t width, int32_t height) {
+  if (imageBytesInUse() + pictureBytes(width, height) <= PictureBudget) return "";
+  return "its " + std::to_string(pictureBytes(width, height) >> 20) + " MiB would pass the " +
+         std::to_string(PictureBudget >> 20) + " MiB that all pictures may take";
+}
+
 void decodeRow(ByteSpan file, uint64_t rowStart, uint64_t rowBytes, int bitsPerPixel,
                const uint32_t* palette, size_t paletteEntries, uint32_t* out, int width) {
   const unsigned char* row = file.data + rowStart;
@@ -80,15 +103,19 @@ void decodeRow(ByteSpan file, uint64_t rowStart, uint64_t rowBytes, int bitsPerP
 
 } // namespace
 
-void readBmpInto(const unsigned char* bytes, size_t size, Image& image) {
+std::string readBmpInto(const unsigned char* bytes, size_t size, Image& image) {
   ByteSpan file{bytes, bytes ? size : 0};
-  if (byteAt(file, 0) != 'B' || byteAt(file, 1) != 'M') return;
-  if (le32(file, 14) != 40) return;
+  if (byteAt(file, 0) != 'B' || byteAt(file, 1) != 'M') return "does not begin with \"BM\"";
+  uint32_t infoSize = le32(file, 14);
+  if (infoSize != 40)
+    return "info header of " + std::to_string(infoSize) + " bytes; only 40 is read";
   int bitsPerPixel = static_cast<int>(le16(file, 28));
   if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 &&
       bitsPerPixel != 32)
-    return;
-  if (le32(file, 30) != 0) return; // compressed or colour masks
+    return std::to_string(bitsPerPixel) + " bits per pixel; only 1, 4, 8, 24 and 32 are read";
+  uint32_t compression = le32(file, 30);
+  if (compression != 0)
+    return "compression " + std::to_string(compression) + "; only uncompressed pixels are read";
   uint64_t pixelOffset = le32(file, 10);
 
   // Whole entries between the headers and the pixel data, as far as the file holds them.
@@ -108,44 +135,78 @@ void readBmpInto(const unsigned char* bytes, size_t size, Image& image) {
   int height = imageHeight(image);
   uint64_t stride = rowStride(static_cast<uint64_t>(width), static_cast<uint64_t>(bitsPerPixel));
   // Rows are stored bottom-up; where the data ends, the rows above stay black.
+  uint64_t rowPixelBytes = (static_cast<uint64_t>(width) * bitsPerPixel + 7) / 8;
+  int wholeRows = 0;
   for (int fileRow = 0; fileRow < height; ++fileRow) {
     uint64_t rowStart = pixelOffset + stride * static_cast<uint64_t>(fileRow);
     if (rowStart >= file.size) break;
     uint64_t left = file.size - rowStart;
     uint64_t rowBytes = left < stride ? left : stride;
+    if (left >= rowPixelBytes) ++wholeRows;
     uint32_t* out = image.pixels + static_cast<size_t>(height - 1 - fileRow) * width;
     decodeRow(file, rowStart, rowBytes, bitsPerPixel, palette, paletteEntries, out, width);
   }
+  if (wholeRows < height)
+    return "pixel data ends after " + std::to_string(wholeRows) + " of " + std::to_string(height) +
+           " rows";
+  return "";
 }
 
-Image* pictureFromBytes(const unsigned char* bytes, size_t size) {
+Image* pictureFromBytes(const unsigned char* bytes, size_t size, std::string& why) {
   ByteSpan file{bytes, bytes ? size : 0};
   int32_t width = les32(file, 18);
   int32_t height = les32(file, 22);
-  if (!sizeInRange(width, height)) return nullptr;
+  why.clear();
+  if (!sizeInRange(width, height)) {
+    why = sizeProblem(width, height);
+    return nullptr;
+  }
+  why = budgetProblem(width, height);
+  if (!why.empty()) return nullptr;
   // No memory for the picture counts as a picture that did not load.
   Image* image = createImage(width, height);
-  if (!image) return nullptr;
-  readBmpInto(bytes, size, *image);
+  if (!image) {
+    why = "no memory for its " + std::to_string(pictureBytes(width, height) >> 20) + " MiB";
+    return nullptr;
+  }
+  why = readBmpInto(bytes, size, *image);
   return image;
 }
 
+Image* pictureFromBytes(const unsigned char* bytes, size_t size) {
+  std::string ignored;
+  return pictureFromBytes(bytes, size, ignored);
+}
+
 Image* loadPicture(const char* path) {
+  // Notes name the file as it lies in the data folder; listed paths are relative to art/.
+  std::string shown = nativePath(path);
+  if (shown.empty() || shown[0] != '/') shown = "art/" + shown;
+  std::string why;
   unsigned char* header = nullptr;
   size_t headerSize = 0;
-  if (!readFilePrefix(path, HeadersSize, header, headerSize)) return nullptr;
+  if (!readFilePrefix(path, HeadersSize, header, headerSize, why)) {
+    if (!why.empty()) noteAssetProblem(shown, why);
+    return nullptr;
+  }
   ByteSpan headerSpan{header, headerSize};
   int32_t width = les32(headerSpan, 18);
   int32_t height = les32(headerSpan, 22);
   uint64_t used = bytesUsed(headerSpan);
   std::free(header);
-  if (!sizeInRange(width, height)) return nullptr;
+  // Refused before its bytes are read: a picture beyond the budget costs nothing.
+  why = sizeInRange(width, height) ? budgetProblem(width, height) : sizeProblem(width, height);
+  if (!why.empty()) {
+    noteAssetProblem(shown, why);
+    return nullptr;
+  }
 
   unsigned char* bytes = nullptr;
   size_t size = 0;
   size_t limit = used < SIZE_MAX ? static_cast<size_t>(used) : SIZE_MAX;
-  if (!readFilePrefix(path, limit, bytes, size)) return nullptr;
-  Image* image = pictureFromBytes(bytes, size);
+  Image* image = nullptr;
+  if (readFilePrefix(path, limit, bytes, size, why)) image = pictureFromBytes(bytes, size, why);
   std::free(bytes);
+  if (!why.empty()) noteAssetProblem(shown, why);
   return image;
 }

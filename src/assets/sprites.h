@@ -38,13 +38,16 @@ extern SpriteSet* digitSet;
 extern SpriteSet* kaboomSet;
 extern SpriteSet* kersplooshSet;
 
-// Reads a BMP file; none when it cannot be opened or its size at offsets 18 and 22 is out of
-// range. A file of a kind we do not read gives a black picture of that size.
+// Reads a BMP file; none when it cannot be opened, its size at offsets 18 and 22 is out of
+// range, or its memory would pass the budget of all pictures. A file of a kind we do not read
+// gives a black picture of that size. A file refused or read in part is noted on stderr.
 Image* loadPicture(const char* path);
-// The same from a file's bytes in memory.
+// The same from a file's bytes in memory; why says what was refused or not read, or is empty.
+Image* pictureFromBytes(const unsigned char* bytes, size_t size, std::string& why);
 Image* pictureFromBytes(const unsigned char* bytes, size_t size);
 // Decodes BMP bytes into an existing picture; whatever lies outside the bytes stays black.
-void readBmpInto(const unsigned char* bytes, size_t size, Image& image);
+// Returns why the bytes were refused or not all read; empty when the picture read whole.
+std::string readBmpInto(const unsigned char* bytes, size_t size, Image& image);
 std::string spriteNameFromPath(const std::string& path);
 SpriteSet* loadSpriteSet(const std::string& path);
 void releaseSpriteSet(SpriteSet*& set);

@@ -4,6 +4,16 @@
 #include <cstdlib>
 #include <new>
 
+namespace {
+
+uint64_t bytesInUse = 0;
+
+uint64_t pixelBytes(const Image& image) {
+  return static_cast<uint64_t>(imageWidth(image)) * imageHeight(image) * sizeof(uint32_t);
+}
+
+} // namespace
+
 Image* createImage(int width, int height) {
   if (width < 1 || width > MaxImageWidth || height < 1 || height > MaxImageHeight) return nullptr;
   Image* image = new (std::nothrow) Image{};
@@ -17,12 +27,18 @@ Image* createImage(int width, int height) {
   }
   image->info = static_cast<uint16_t>((width << 3) | 4);
   image->height = static_cast<uint16_t>(height);
+  bytesInUse += pixelBytes(*image);
   return image;
 }
 
 void releaseImage(Image*& image) {
   if (!image) return;
+  bytesInUse -= pixelBytes(*image);
   std::free(image->pixels);
   delete image;
   image = nullptr;
+}
+
+uint64_t imageBytesInUse() {
+  return bytesInUse;
 }

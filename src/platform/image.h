@@ -22,3 +22,5 @@ inline int imageHeight(const Image& image) {
 // A black picture, or null when the size is out of range or its memory cannot be had.
 Image* createImage(int width, int height);
 void releaseImage(Image*& image);
+// The pixel memory of all pictures that exist now, in bytes.
+uint64_t imageBytesInUse();

@@ -2,6 +2,7 @@
 #include "support/game_reset.h"
 
 #include "actors/entity_pool.h"
+#include "assets/asset_files.h"
 #include "assets/sound.h"
 #include "assets/sprites.h"
 #include "course/terrain.h"
@@ -16,6 +17,7 @@ void resetWholeGame() {
   shutdownScreen();
   scripted::reset();
   resetArt();
+  resetAssetNotes();
   resetSound();
   resetEntities();
   resetTerrain();

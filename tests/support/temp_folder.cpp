@@ -1,7 +1,9 @@
 // Temporary folders for tests that touch files.
 #include "support/temp_folder.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <dirent.h>
 #include <filesystem>
 #include <fstream>
@@ -44,4 +46,25 @@ int openFileCount() {
     ++count;
   closedir(fds);
   return count;
+}
+
+StderrCapture captureStderr() {
+  StderrCapture capture{-1, (std::filesystem::current_path() / "stderr.txt").string()};
+  std::fflush(stderr);
+  int file = open(capture.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file < 0) std::abort();
+  capture.saved = dup(STDERR_FILENO);
+  dup2(file, STDERR_FILENO);
+  close(file);
+  return capture;
+}
+
+std::string endStderrCapture(StderrCapture& capture) {
+  std::fflush(stderr);
+  dup2(capture.saved, STDERR_FILENO);
+  close(capture.saved);
+  capture.saved = -1;
+  std::string text = readFile(capture.path);
+  std::filesystem::remove(capture.path);
+  return text;
 }

@@ -17,3 +17,12 @@ void writeFile(const std::string& path, const std::string& bytes);
 std::string readFile(const std::string& path);
 // Open file descriptors of this process, to show that nothing is left open.
 int openFileCount();
+
+// What the process writes to stderr between the two calls, kept in a file of the current
+// folder meanwhile.
+struct StderrCapture {
+  int saved; // the real stderr
+  std::string path;
+};
+StderrCapture captureStderr();
+std::string endStderrCapture(StderrCapture& capture);

@@ -6,7 +6,9 @@
 #include "platform/screen.h"
 #include "scores/high_scores.h"
 #include "shell/game_state.h"
+#include "shell/run_loop.h"
 #include "support/bmp_writer.h"
+#include "support/bot.h"
 #include "support/game_fixture.h"
 #include "support/game_reset.h"
 #include "support/temp_folder.h"
@@ -65,6 +67,9 @@ std::vector<std::string> folderEntries() {
 
 class BadFiles : public GameInTempFolder {};
 
+// The tallest picture of the widest kind whose memory fits the pictures' budget of 1 GiB.
+constexpr int32_t LargestInBudget = 32767;
+
 // ---- Pictures --------------------------------------------------------------------------------
 
 // Three by two, 24 bits: rows of 9 bytes padded to 12, bottom row first in the file.
@@ -88,7 +93,7 @@ std::vector<PictureCase> pictureCases() {
       bmpBytes({3, 2, 8, std::vector<uint32_t>(300, 0x00FF00), {1, 255, 299 % 256, 0, 1, 2}});
   Bytes tinyPalette = bmpBytes({3, 2, 8, {0x0000FF, 0x00FF00}, {0, 1, 2, 5, 255, 1}});
   Bytes huge = patched32(patched32(bmpBytes({1, 1, 32, {}, {0xCAFE}}), BmpWidthAt, 8191),
-                         BmpHeightAt, 65535);
+                         BmpHeightAt, LargestInBudget);
   return {
       {"empty file", {}, 0, 0, {}},
       {"only the magic", bytesOf("BM"), 0, 0, {}},
@@ -136,8 +141,8 @@ std::vector<PictureCase> pictureCases() {
       {"height the most negative", patched32(Rgb, BmpHeightAt, 0x80000000u), 0, 0, {}},
       {"width 8192", patched32(Rgb, BmpWidthAt, 8192), 0, 0, {}},
       {"height 65536", patched32(Rgb, BmpHeightAt, 65536), 0, 0, {}},
-      // 8191 x 65535 from a 58-byte file: the one stored pixel at the bottom left.
-      {"8191 x 65535 from a tiny file", huge, 8191, 65535, {}},
+      // A gigabyte from a 58-byte file: the one stored pixel at the bottom left.
+      {"8191 x 32767 from a tiny file", huge, 8191, LargestInBudget, {}},
   };
 }
 
@@ -176,7 +181,7 @@ TEST_F(BadFiles, PicturesThatAreNoFilesGiveNoneAtOnce) {
     EXPECT_EQ(loadPicture(path), nullptr) << path;
 }
 
-// Address space for the test binary's own needs and little more: a picture of 2 GB cannot be
+// Address space for the test binary's own needs and little more: a picture of 1 GB cannot be
 // had, and must count as one that did not load.
 TEST_F(BadFiles, APictureWhoseMemoryCannotBeHadIsNone) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -296,6 +301,65 @@ TEST_F(BadArtLists, AListThatIsNoFileNeverStopsTheRunInItsFolder) {
   EXPECT_FALSE(loadArt());
   EXPECT_TRUE(showsLine("ERROR: BMP LIST COULD NOT BE FOUND"));
   EXPECT_EQ(fs::current_path(), home);
+}
+
+// Pictures count against one budget for all that are loaded: a huge picture listed twice is an
+// entry that cannot load, and the budget comes back when the art is released.
+TEST_F(BadArtLists, PicturesPastTheirMemoryBudgetAreEntriesThatCannotLoad) {
+  Bytes gigabyte = patched32(patched32(bmpBytes({1, 1, 32, {}, {0xCAFE}}), BmpWidthAt, 8191),
+                             BmpHeightAt, LargestInBudget);
+  writeFile("art/huge.bmp", std::string(gigabyte.begin(), gigabyte.end()));
+  Bytes largest = patched32(gigabyte, BmpHeightAt, 65535);
+  writeFile("art/largest.bmp", std::string(largest.begin(), largest.end()));
+  const uint64_t before = imageBytesInUse();
+  struct Case {
+    const char* list;
+    int sets;
+    const char* failing; // the entry on the failure screen; null: the list loads
+  } cases[] = {
+      {"2\r\nhuge.bmp\r\na.bmp\r\n", 2, nullptr},
+      {"3\r\nhuge.bmp\r\nhuge.bmp\r\na.bmp\r\n", 1, "huge.bmp"},
+      {"1\r\nlargest.bmp\r\n", 0, "largest.bmp"},
+  };
+  for (const Case& c : cases) {
+    writeFile("art/bmpfiles.txt", c.list);
+    EXPECT_EQ(loadArt(), c.failing == nullptr) << c.list;
+    EXPECT_EQ(registry.count, c.sets) << c.list;
+    if (c.failing) {
+      EXPECT_TRUE(showsLine(entryFailure(c.failing))) << c.list;
+    }
+    releaseArt();
+    EXPECT_EQ(imageBytesInUse(), before) << c.list;
+  }
+}
+
+// A refused or unreadable picture gets one line on stderr the first time it is met; a sequence
+// that ends, a missing interface picture and a good pack say nothing.
+TEST_F(BadArtLists, RefusedPicturesAreNotedOnceASession) {
+  Bytes v5 = patched32(bmpBytes({2, 2, 24, {}, {A, B, C, D}}), BmpInfoSizeAt, 124);
+  writeFile("art/v5.bmp", std::string(v5.begin(), v5.end()));
+  writeFile("art/cut.bmp", std::string(Rgb.begin(), Rgb.begin() + 54 + 12));
+  ASSERT_TRUE(writeSolidBmp("art/seq0.bmp", 1, 1, A));
+  ASSERT_TRUE(writeSolidBmp("art/seq1.bmp", 1, 1, B));
+  ASSERT_EQ(mkfifo("art/gui/level.bmp", 0600), 0);
+  writeFile("art/bmpfiles.txt", "4\r\na.bmp\r\nv5.bmp\r\ncut.bmp\r\nseq0.bmp\r\n");
+  StderrCapture capture = captureStderr();
+  bool first = loadArt();
+  bool second = loadArt();
+  std::string noted = endStderrCapture(capture);
+  EXPECT_TRUE(first && second);
+  EXPECT_EQ(noted, "Fairway Havoc: art/v5.bmp: info header of 124 bytes; only 40 is read\n"
+                   "Fairway Havoc: art/cut.bmp: pixel data ends after 1 of 2 rows\n"
+                   "Fairway Havoc: art/gui/level.bmp: not a regular file\n");
+  releaseArt();
+
+  fs::remove_all("art");
+  copyGamePack();
+  capture = captureStderr();
+  bool started = beginRun();
+  endRun();
+  EXPECT_EQ(endStderrCapture(capture), "");
+  EXPECT_TRUE(started);
 }
 
 // ---- Files that never end --------------------------------------------------------------------

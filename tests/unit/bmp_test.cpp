@@ -258,17 +258,15 @@ TEST_F(BmpFiles, BackslashSeparatesFolders) {
 }
 
 TEST_F(BmpFiles, HugeClaimFromATinyFile) {
-  // The largest size accepted, from a file of a few bytes: one allocation, the rest black, and
-  // no read past the file's end.
+  // The largest size accepted, decoded from a file of a few bytes: the rest black, and no read
+  // past the file's end. (Its 2 GB are beyond what loading lets all pictures take.)
   std::vector<unsigned char> bytes = bmpBytes({1, 1, 32, {}, {0xCAFE}});
   putLe32(bytes, BmpWidthAt, 8191);
   putLe32(bytes, BmpHeightAt, 65535);
-  std::string path = folder + "/huge.bmp";
-  ASSERT_TRUE(writeBytes(path, bytes));
-  image = loadPicture(path.c_str());
+  image = createImage(8191, 65535);
   ASSERT_NE(image, nullptr);
-  EXPECT_EQ(imageWidth(*image), 8191);
-  EXPECT_EQ(imageHeight(*image), 65535);
+  EXPECT_EQ(readBmpInto(bytes.data(), bytes.size(), *image),
+            "pixel data ends after 0 of 65535 rows");
   // The only pixel in the file is the bottom-left one.
   EXPECT_EQ(image->pixels[static_cast<size_t>(65534) * 8191], 0xCAFEu);
   EXPECT_EQ(image->pixels[0], 0u);
