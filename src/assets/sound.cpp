@@ -2,6 +2,7 @@
 #include "assets/sound.h"
 
 #include "assets/asset_files.h"
+#include "assets/wav_check.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -9,6 +10,8 @@
 #include <SDL_mixer.h>
 
 #include <climits>
+#include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -47,6 +50,39 @@ void freeChunks() {
     if (chunk) Mix_FreeChunk(chunk);
     chunk = nullptr;
   }
+}
+
+void putLe32(unsigned char* at, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+// Read as a picture is: a regular file only, without blocking, up to a size. The mixer tells
+// no size before it converts, and it converted a 10 KB file at 1 Hz into 7 GB, so our own look
+// at the headers decides what it may see; it then gets the checked bytes from memory.
+Mix_Chunk* loadEffect(const char* file) {
+  std::string shown = std::string("sound/") + file;
+  unsigned char* bytes = nullptr;
+  size_t size = 0;
+  std::string why;
+  if (!readWholeFile(file, MaxSoundFileBytes, bytes, size, why)) {
+    if (!why.empty()) noteAssetProblem(shown, why);
+    return nullptr;
+  }
+  WavCheck check = checkWav(bytes, size, OutputRate, OutputChannels);
+  Mix_Chunk* chunk = nullptr;
+  if (check.problem.empty()) {
+    // A data chunk claiming more than the file holds would have the library reserve it all.
+    putLe32(bytes + check.dataLengthAt, check.dataLength);
+    SDL_RWops* source = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (source) chunk = Mix_LoadWAV_RW(source, 1);
+    if (!chunk) why = std::string("refused by SDL_mixer: ") + Mix_GetError();
+  } else {
+    why = check.problem;
+  }
+  std::free(bytes);
+  if (!chunk) noteAssetProblem(shown, why);
+  return chunk;
 }
 
 bool refuse(const char* message) {
@@ -89,7 +125,7 @@ void loadSounds() {
   // Without the folder every effect stays silent; the bare names must not find other files.
   if (!enterDirectory("sound", saved)) return;
   for (int32_t id = 0; id < EffectSlots; ++id) {
-    if (isEffect(id)) chunks[id] = Mix_LoadWAV(Effects[id].file);
+    if (isEffect(id)) chunks[id] = loadEffect(Effects[id].file);
   }
   returnToDirectory(saved);
 }

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -41,10 +44,12 @@ Image* load(const char* path) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: probe match CAPTURE SPRITE X Y\n"
-                       "       probe find CAPTURE SPRITE X0 Y0 X1 Y1\n"
-                       "       probe lit CAPTURE X Y W H   (non-black pixels inside, outside)\n"
-                       "       probe loud RAW              (peak of 16-bit samples)\n");
+  std::fprintf(stderr,
+               "usage: probe match CAPTURE SPRITE X Y\n"
+               "       probe find CAPTURE SPRITE X0 Y0 X1 Y1\n"
+               "       probe lit CAPTURE X Y W H   (non-black pixels inside, outside)\n"
+               "       probe loud RAW              (peak of 16-bit samples)\n"
+               "       probe peak OUT COMMAND...   (runs it; its peak memory in KiB to OUT)\n");
   return 2;
 }
 
@@ -111,6 +116,21 @@ int main(int argc, char** argv) {
     std::fclose(file);
     std::printf("%d\n", peak);
     return 0;
+  }
+  if (command == "peak" && argc >= 4) {
+    pid_t child = fork();
+    if (child == 0) {
+      execvp(argv[3], argv + 3);
+      _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (child < 0 || wait4(child, &status, 0, &usage) != child) return 2;
+    FILE* out = std::fopen(argv[2], "w");
+    if (!out) return 2;
+    std::fprintf(out, "%ld\n", usage.ru_maxrss);
+    std::fclose(out);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
   return usage();
 }

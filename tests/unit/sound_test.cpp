@@ -3,12 +3,20 @@
 #include "platform/screen.h"
 #include "support/bmp_writer.h"
 #include "support/game_reset.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -20,8 +28,7 @@ const char* const Files[] = {"kersploosh.wav", "levelup.wav",  "runover1.wav",  
                              "runover3.wav",   "runover4.wav", "holeinone.wav", "explode.wav"};
 
 // Silence long enough to be still sounding when the test looks: 16-bit mono PCM.
-std::vector<unsigned char> silentWav(double seconds) {
-  const uint32_t rate = 22050;
+std::vector<unsigned char> silentWav(double seconds, uint32_t rate = 22050) {
   uint32_t dataBytes = static_cast<uint32_t>(seconds * rate) * 2;
   std::vector<unsigned char> b(44 + dataBytes, 0);
   auto tag = [&](size_t at, const char* t) {
@@ -164,6 +171,87 @@ TEST_F(Sound, DeviceThatWillNotOpenShowsItsLine) {
   // Nothing was left half open: the next start works.
   playSound(SoundLevelUp);
   EXPECT_TRUE(startAudio());
+}
+
+// Files no effect could be: a pipe, endless devices, a sparse gigabyte, ten kilobytes at 1 Hz
+// (7 GB once converted). Each is silent, start-up goes on, the good effects still sound, the
+// memory stays small, and each bad file is named on stderr once in two runs.
+TEST_F(Sound, BadSoundFilesAreSilentAndCheap) {
+  writeSounds();
+  std::filesystem::remove("sound/levelup.wav");
+  ASSERT_EQ(mkfifo("sound/levelup.wav", 0600), 0);
+  std::filesystem::remove("sound/explode.wav");
+  std::filesystem::create_symlink("/dev/zero", "sound/explode.wav");
+  std::filesystem::remove("sound/runover2.wav");
+  std::filesystem::create_symlink("/dev/urandom", "sound/runover2.wav");
+  std::vector<unsigned char> header = silentWav(0);
+  putLe32(header, 40, (1u << 30) - 44);
+  putLe32(header, 4, (1u << 30) - 8);
+  ASSERT_TRUE(writeBytes("sound/kersploosh.wav", header));
+  ASSERT_EQ(truncate("sound/kersploosh.wav", 1 << 30), 0);
+  ASSERT_TRUE(writeBytes("sound/runover1.wav", silentWav(5000, 1)));
+  // A data chunk that claims three seconds and holds one still plays.
+  std::vector<unsigned char> cut = silentWav(3.0);
+  cut.resize(44 + 22050 * 2);
+  ASSERT_TRUE(writeBytes("sound/runover4.wav", cut));
+  const int32_t bad[] = {SoundLevelUp, SoundExplode, SoundRunOver2, SoundKersploosh, SoundRunOver1};
+  const int32_t good[] = {SoundRunOver3, SoundRunOver4, SoundHoleInOne};
+
+  pid_t child = fork();
+  if (child == 0) {
+    // Guards only, so that a loader that regresses fails here rather than taking the machine:
+    // the loads take milliseconds and a few megabytes. (ASan reserves its shadow up front, so
+    // no address-space limit fits there.)
+    alarm(60);
+#if !defined(__SANITIZE_ADDRESS__)
+    rlimit room{rlim_t{4} << 30, rlim_t{4} << 30};
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
+      std::fclose(statm);
+    }
+    room.rlim_cur += static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    room.rlim_max = room.rlim_cur;
+    setrlimit(RLIMIT_AS, &room);
+#endif
+    StderrCapture capture = captureStderr();
+    int wrong = 0;
+    for (int run = 0; run < 2; ++run) {
+      if (!startAudio()) _exit(90);
+      loadSounds();
+      for (int32_t id : bad) {
+        playSound(id);
+        wrong += soundPlayingNow(id) != 0;
+      }
+      for (int32_t id : good) {
+        playSound(id);
+        wrong += soundPlayingNow(id) != 1;
+      }
+      stopAudio();
+    }
+    writeFile("noted.txt", endStderrCapture(capture));
+    _exit(wrong);
+  }
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the loads died of signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "effects that sounded or stayed silent wrongly";
+  // ru_maxrss is in KiB; the faults took gigabytes.
+  EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "peak memory of the loads";
+  std::printf("peak memory of the loads: %ld KiB\n", usage.ru_maxrss);
+
+  std::istringstream lines(readFile("noted.txt"));
+  std::vector<std::string> noted;
+  for (std::string line; std::getline(lines, line);)
+    noted.push_back(line);
+  const char* const names[] = {"kersploosh.wav", "levelup.wav", "runover1.wav", "runover2.wav",
+                               "explode.wav"};
+  ASSERT_EQ(noted.size(), std::size(names)) << readFile("noted.txt");
+  for (size_t i = 0; i < noted.size(); ++i) {
+    std::string prefix = std::string("Fairway Havoc: sound/") + names[i] + ": ";
+    EXPECT_EQ(noted[i].substr(0, prefix.size()), prefix);
+  }
 }
 
 } // namespace
