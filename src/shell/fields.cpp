@@ -120,7 +120,7 @@ double unsignedDecimal(const char* text, size_t length) {
 } // namespace
 
 ByteSource sourceFromFile(FILE* file) {
-  return ByteSource{file, nullptr, 0, 0, -1};
+  return ByteSource{file, nullptr, MaxTextFileBytes, 0, -1};
 }
 
 ByteSource sourceFromText(const char* text, size_t length) {
@@ -134,8 +134,11 @@ int readByte(ByteSource& source) {
     return byte;
   }
   if (source.file) {
+    if (source.position >= source.size) return -1;
     int byte = std::fgetc(source.file);
-    return byte == EOF ? -1 : byte;
+    if (byte == EOF) return -1;
+    ++source.position;
+    return byte;
   }
   if (!source.data || source.position >= source.size) return -1;
   return source.data[source.position++];

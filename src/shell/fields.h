@@ -6,14 +6,17 @@
 #include <cstdio>
 
 constexpr int MaxFieldLength = 4096;
+// A text file is read this far at most: what lies beyond is as if the file ended there. Far
+// above any list or table, and it ends a file that another program keeps writing.
+constexpr size_t MaxTextFileBytes = size_t{16} << 20;
 
 // A byte stream with one byte of push-back: an open file, or a typed line in memory.
 struct ByteSource {
   FILE* file;
   const unsigned char* data;
-  size_t size;
-  size_t position;
-  int pushedBack; // -1 when none
+  size_t size;     // of the text; for a file, the most bytes read from it
+  size_t position; // bytes read so far
+  int pushedBack;  // -1 when none
 };
 
 ByteSource sourceFromFile(FILE* file);

@@ -407,6 +407,22 @@ TEST_F(BadFiles, AnArtListOrTableThatNeverEndsDoesNotHang) {
   EXPECT_TRUE(returnsInTime(ReadTable)) << "table as /dev/zero";
 }
 
+// A table that another program keeps writing without a line end: it is read no further than
+// 16 MiB, as if it ended there. A premade file of 17 MiB stands in for the writer: past the cap
+// it holds a score and more rows, which must not be read.
+TEST_F(BadFiles, ATableIsReadNoFurtherThanItsCap) {
+  std::string growing(size_t{16} << 20, 'x');
+  growing += ",77,Bob,5,";
+  growing.resize(size_t{17} << 20, 'y');
+  writeFile("hiscore.txt", growing);
+  HighScoreTable table;
+  ASSERT_TRUE(loadTable("hiscore.txt", table));
+  for (int i = 0; i < TableRows; ++i) {
+    EXPECT_EQ(table.rows[i].entryScore, 0) << i;
+    EXPECT_EQ(table.rows[i].entryName, i == 0 ? std::string(4096, 'x') : "") << i;
+  }
+}
+
 // ---- The high-score table --------------------------------------------------------------------
 
 struct Row {
