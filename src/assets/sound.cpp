@@ -3,6 +3,7 @@
 
 #include "assets/asset_files.h"
 #include "assets/wav_check.h"
+#include "platform/fatal_signals.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 
@@ -100,13 +101,17 @@ bool startAudio() {
   stopAudio();
   for (int& plays : playsStarted)
     plays = 0;
+  // The threads the audio libraries start inherit the hold and keep the fatal signals blocked,
+  // so that only the main thread takes them, and a save there can hold them off.
+  SignalHold hold = holdFatalSignals();
   subsystemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
   const SDL_version* linked = Mix_Linked_Version();
   int version = linked->major * 65536 + linked->minor;
+  bool opened = version >= MinimumVersion && subsystemStarted &&
+                Mix_OpenAudio(OutputRate, MIX_DEFAULT_FORMAT, OutputChannels, ChunkSamples) == 0;
+  releaseFatalSignals(hold);
   if (version < MinimumVersion) return refuse("Error: SDL_mixer version 2.2 or above required");
-  if (!subsystemStarted ||
-      Mix_OpenAudio(OutputRate, MIX_DEFAULT_FORMAT, OutputChannels, ChunkSamples) != 0)
-    return refuse("Error: Mix_OpenAudio failed");
+  if (!opened) return refuse("Error: Mix_OpenAudio failed");
   deviceOpen = true;
   // Enough channels for every effect at its limit at once; a full group refuses a new play.
   Mix_AllocateChannels(MixChannels);

@@ -36,7 +36,9 @@ void showPlain(const char* grid) {
     std::fwrite(grid + r * ConsoleColumns, 1, static_cast<size_t>(rowLength(grid, r)), stdout);
     std::fputc('\n', stdout);
   }
-  std::fflush(stdout);
+  // Nobody can see a console that can no longer be written (a closed pipe, a full disk), so
+  // nothing more can be asked of its player: that is the end of input.
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) inputEnded = true;
 }
 
 // One byte of standard input, waiting for it: 1, or 0 at its end (or on an error).

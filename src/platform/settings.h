@@ -21,6 +21,8 @@ struct Settings {
   std::string recordFile;
   std::string replayFile;
   bool replayFast = false;
+  // Tests only: a pause in the middle of every save of the table, to send a signal into it.
+  int testSaveDelayMs = 0;
 };
 
 extern Settings settings;
