@@ -14,16 +14,6 @@ namespace {
 
 constexpr int PromptRow = 12;
 
-// The row this score enters at, the rows below moved down one; TableRows when it enters none.
-int placeRun(HighScoreTable& table, int32_t score) {
-  int newRow = 0;
-  while (newRow < TableRows && !(table.rows[newRow].entryScore < score))
-    ++newRow;
-  for (int j = TableRows - 1; j > newRow; --j)
-    table.rows[j] = table.rows[j - 1];
-  return newRow;
-}
-
 int scoreTextLength(int32_t score) {
   char digits[16];
   return std::snprintf(digits, sizeof digits, score < 0 ? "%d" : " %d", score);
@@ -78,8 +68,9 @@ bool askPlayAgain() {
 bool showHighScores() {
   closeScreen();
   clearScreen();
+  const char* path = settings.tablePath.c_str();
   HighScoreTable table;
-  if (!loadTable(settings.tablePath.c_str(), table)) defaultTable(table);
+  if (!loadTable(path, table)) defaultTable(table);
 
   int newRow = placeRun(table, game.score);
   showTable(table, newRow);
@@ -96,6 +87,6 @@ bool showHighScores() {
     showTable(table, TableRows);
   }
   // Nothing to tell the player if it fails: the old file stays as it was.
-  (void)saveTable(settings.tablePath.c_str(), table);
+  (void)saveRun(path, table, newRow);
   return askPlayAgain();
 }

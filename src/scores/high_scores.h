@@ -20,12 +20,22 @@ struct HighScoreTable {
 // True to play again ("y"), false to end ("n").
 bool showHighScores();
 
+// The row this score enters at, the rows below moved down one; TableRows when it enters none.
+int placeRun(HighScoreTable& table, int32_t score);
+
 // The file's reader and writer, also used by the fuzzer.
 // False when the file cannot be opened (the table is then the default one).
 bool loadTable(const char* path, HighScoreTable& table);
 void defaultTable(HighScoreTable& table);
-// Writes a new file beside the old one and renames it over; false when nothing changed.
+// Writes the table whole: a new file beside the old one (beside a link's target) renamed over
+// it, or the old file rewritten in place where no new file may be made there; a missing folder
+// is made. Fatal signals wait until it is done. False when nothing changed.
 bool saveTable(const char* path, const HighScoreTable& table);
+// Saves after a run whose row the screen placed at newRow of the shown table (TableRows: none).
+// Under a lock on the table's folder the row is placed into the table as the file holds it
+// now, so that games ending together keep both rows; when the lock cannot be had within about
+// two seconds, the shown table is saved as it is.
+bool saveRun(const char* path, const HighScoreTable& shown, int newRow);
 
 // The name as the file keeps it: whole unless it holds what no field can read back
 // (a line end, more than a field holds, or a double quote in a name that needs quotes),

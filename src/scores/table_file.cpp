@@ -1,16 +1,13 @@
-// The high-score file: read as twenty text fields, written whole beside the old one and renamed.
+// The high-score file: read as twenty text fields, and its text as written.
 #include "scores/high_scores.h"
 
 #include "shell/fields.h"
 #include "shell/plain_files.h"
 #include "shell/rounding.h"
 
-#include <cstdio>
 #include <algorithm>
-#include <fcntl.h>
+#include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,44 +29,6 @@ bool needsQuotes(const std::string& name) {
   if (name.empty()) return false;
   if (isBlank(name[0]) || name[0] == '"') return true;
   return name.find(',') != std::string::npos;
-}
-
-// The folder the table lives in, where the new file must be made so that rename stays atomic.
-std::string folderOf(const std::string& path) {
-  size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-mode_t modeForNewTable(const char* path) {
-  struct stat old;
-  if (stat(path, &old) == 0 && S_ISREG(old.st_mode)) return old.st_mode & 07777;
-  // What a plain create would have given.
-  mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  FILE* out = fdopen(fd, "wb");
-  if (!out) {
-    close(fd);
-    return false;
-  }
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  // fwrite and fclose can both look fine on a full disk: only fflush and fsync tell.
-  ok = ok && std::fflush(out) == 0;
-  ok = ok && fsync(fileno(out)) == 0;
-  ok = std::fclose(out) == 0 && ok;
-  return ok;
-}
-
-void syncFolder(const std::string& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 } // namespace
@@ -106,6 +65,15 @@ void defaultTable(HighScoreTable& table) {
   table.nameWidth = DefaultNameWidth;
 }
 
+int placeRun(HighScoreTable& table, int32_t score) {
+  int newRow = 0;
+  while (newRow < TableRows && !(table.rows[newRow].entryScore < score))
+    ++newRow;
+  for (int j = TableRows - 1; j > newRow; --j)
+    table.rows[j] = table.rows[j - 1];
+  return newRow;
+}
+
 bool loadTable(const char* path, HighScoreTable& table) {
   // A folder, a pipe or a device in its place counts as no table at all.
   FILE* in = openPlainFile(path);
@@ -121,26 +89,5 @@ bool loadTable(const char* path, HighScoreTable& table) {
     row.entryScore = roundToInt32(fieldToNumber(field));
   }
   std::fclose(in);
-  return true;
-}
-
-bool saveTable(const char* path, const HighScoreTable& table) {
-  std::string target = path;
-  struct stat old;
-  bool exists = lstat(path, &old) == 0;
-  // A table its owner made read-only stays as it is, as a plain rewrite would have left it.
-  if (exists && S_ISREG(old.st_mode) && faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) != 0)
-    return false;
-
-  std::string temporary = target + ".XXXXXX";
-  int fd = mkstemp(temporary.data());
-  if (fd < 0) return false;
-  // The mode only matters to other users; a file system that refuses it still keeps the table.
-  (void)fchmod(fd, modeForNewTable(path));
-  if (!writeAll(fd, tableFileText(table)) || std::rename(temporary.c_str(), path) != 0) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  syncFolder(folderOf(target));
   return true;
 }

@@ -141,9 +141,11 @@ TEST_F(TableFile, FailedSaveLeavesTheOldTableAndNoTemporaryFile) {
   EXPECT_EQ(folderEntries(), std::vector<std::string>{"hiscore.txt"});
   fs::remove_all("hiscore.txt");
 
-  // No folder to make the new file in.
-  EXPECT_FALSE(saveTable("missing/hiscore.txt", table));
-  EXPECT_TRUE(folderEntries().empty());
+  // A file where the table's folder should be: no folder can be made.
+  writeFile("taken", "x");
+  EXPECT_FALSE(saveTable("taken/hiscore.txt", table));
+  EXPECT_EQ(folderEntries(), std::vector<std::string>{"taken"});
+  std::remove("taken");
 
   // A write that runs out of room half-way, as on a full disk.
   writeFile("hiscore.txt", "Old\r\n7\r\n");
