@@ -3,11 +3,13 @@
 #include "platform/console_backends.h"
 
 #include "platform/console.h"
+#include "platform/fatal_signals.h"
 
 #include <curses.h>
 
 #include <csignal>
 #include <cstdlib>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -15,8 +17,6 @@ namespace {
 
 constexpr int EscapeDelayMs = 25;
 constexpr unsigned char SpecialKeyPrefix = 255;
-constexpr int HandledSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int HandledSignalCount = sizeof HandledSignals / sizeof HandledSignals[0];
 
 // Keys that are not characters, given as the PC scan codes the rest of the game knows.
 struct SpecialKey {
@@ -35,7 +35,8 @@ SCREEN* cursesScreen = nullptr;
 volatile sig_atomic_t cursesActive = 0;
 termios savedTerminal{};
 bool terminalSaved = false;
-struct sigaction previousActions[HandledSignalCount];
+// Indexed by signal number; only those of the fatal set are used.
+struct sigaction previousActions[NSIG];
 bool exitHookInstalled = false;
 
 void leaveCursesMode() {
@@ -44,14 +45,24 @@ void leaveCursesMode() {
   endwin();
 }
 
-// Ends curses so that the terminal is sane, then dies of the signal as if never caught.
+// Ends curses so that the terminal is sane, then dies of the signal as if never caught (or as
+// the handler before ours, a sanitizer's, would have it). A fault is taken again on return.
 void onFatalSignal(int number) {
+  if (handOnToMainThread(number)) return;
   if (cursesActive) {
     cursesActive = 0;
     endwin();
   }
   if (terminalSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
-  std::signal(number, SIG_DFL);
+  struct sigaction& previous = previousActions[number];
+  bool previousIsHandler = (previous.sa_flags & SA_SIGINFO)
+                               ? previous.sa_sigaction != nullptr
+                               : previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN;
+  if (previousIsHandler) {
+    sigaction(number, &previous, nullptr);
+  } else {
+    std::signal(number, SIG_DFL);
+  }
   std::raise(number);
 }
 
@@ -59,13 +70,23 @@ void installSignalHandlers() {
   struct sigaction action {};
   action.sa_handler = onFatalSignal;
   sigemptyset(&action.sa_mask);
-  for (int i = 0; i < HandledSignalCount; ++i)
-    sigaction(HandledSignals[i], &action, &previousActions[i]);
+  sigset_t fatal = fatalSignalSet();
+  for (int number = 1; number < NSIG; ++number)
+    if (sigismember(&fatal, number) == 1) sigaction(number, &action, &previousActions[number]);
 }
 
 void restoreSignalHandlers() {
-  for (int i = 0; i < HandledSignalCount; ++i)
-    sigaction(HandledSignals[i], &previousActions[i], nullptr);
+  sigset_t fatal = fatalSignalSet();
+  for (int number = 1; number < NSIG; ++number)
+    if (sigismember(&fatal, number) == 1) sigaction(number, &previousActions[number], nullptr);
+}
+
+// A terminal that went away without a hang-up (its pane killed, the game in a session of its
+// own) reads as nothing typed for ever; poll tells that it has ended.
+bool terminalEnded() {
+  pollfd input{STDIN_FILENO, POLLIN, 0};
+  if (poll(&input, 1, 0) < 0) return false;
+  return (input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
 }
 
 void leaveAtExit() {
@@ -154,7 +175,8 @@ int readLineCurses(char* line, int capacity) {
 
 int pollKeyCurses(char key[2]) {
   int ch = getch();
-  if (ch == ERR || ch == KEY_RESIZE) return 0;
+  if (ch == ERR) return terminalEnded() ? -1 : 0;
+  if (ch == KEY_RESIZE) return 0;
   if (ch >= 0 && ch < 0x100) {
     key[0] = static_cast<char>(ch);
     return 1;
@@ -197,4 +219,9 @@ int cursesConsoleReadLine(char* line, int capacity) {
 
 int cursesConsolePollKey(char key[2]) {
   return pollKeyCurses(key);
+}
+
+void cursesConsoleRestoreTerminal() {
+  leaveCursesMode();
+  if (terminalSaved) tcsetattr(STDIN_FILENO, TCSANOW, &savedTerminal);
 }
