@@ -3,6 +3,7 @@
 #include "platform/keyboard.h"
 #include "platform/sdl_input.h"
 #include "platform/sdl_window.h"
+#include "platform/sdl_x11.h"
 
 #include <SDL.h>
 
@@ -45,7 +46,10 @@ void pump() {
 
 bool backendOpenWindow() {
   sdlInputReset();
-  if (sdlWindowOpen()) return true;
+  if (sdlWindowOpen()) {
+    watchX11Connection(sdlWindowHandle());
+    return true;
+  }
   // The game has no other way to say why it ends at once.
   std::fprintf(stderr, "Fairway Havoc: no window: %s\n", sdlWindowError());
   return false;

@@ -7,6 +7,9 @@ void cursesConsoleEnd();
 void cursesConsoleShow(const char* grid, int row, int column);
 int cursesConsoleReadLine(char* line, int capacity);
 int cursesConsolePollKey(char key[2]);
+// Puts the terminal back as it was before curses, if curses has it now: for an exit that cannot
+// go through the console's end.
+void cursesConsoleRestoreTerminal();
 
 // Plain lines of text on standard output, bytes from standard input.
 void plainConsoleBegin();

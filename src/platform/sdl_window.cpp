@@ -111,3 +111,7 @@ uint32_t sdlWindowPixel(int x, int y) {
   SDL_GetRGB(raw, surface->format, &r, &g, &b);
   return (uint32_t{r} << 16) | (uint32_t{g} << 8) | b;
 }
+
+SDL_Window* sdlWindowHandle() {
+  return window;
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct SDL_Window;
+
 // Starts SDL's video and opens the 640x480 window; false (and SDL's reason in sdlWindowError)
 // when there is no display.
 bool sdlWindowOpen();
@@ -18,3 +20,5 @@ const char* sdlWindowDriver();
 bool sdlWindowPresent(const uint32_t* pixels);
 // What the window shows at (x, y) as 0x00RRGGBB, 0 outside it: for tests of the real window.
 uint32_t sdlWindowPixel(int x, int y);
+// The open window itself, or null: for what only SDL can be asked about it.
+SDL_Window* sdlWindowHandle();
