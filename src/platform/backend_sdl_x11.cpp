@@ -1,6 +1,6 @@
-// Losing the X connection: Xlib calls its I/O error handler, whose default exits with status
-// 1, and when that returns, the display's exit handler, which must not return into the game.
-// Both are ours.
+// Losing the X connection: Xlib calls the I/O error handler, whose default exits with status 1,
+// and if that returns, the display's exit handler. Ours end the game themselves, so that no
+// call goes back into a connection that is gone.
 #include "platform/sdl_x11.h"
 
 #include "platform/console_backends.h"
@@ -19,16 +19,21 @@ namespace {
 
 #if defined(FAIRWAY_HAVE_X11)
 // Nothing of SDL's may be touched: every call into the connection would fail again. The table
-// is written only after a name is typed, so no save is under way here.
-int onIoError(Display*) {
-  return 0;
-}
-
-void onConnectionLost(Display*, void*) {
+// is never written inside a call to Xlib, so no save is cut short here.
+[[noreturn]] void endGame() {
   cursesConsoleRestoreTerminal();
   std::fputs("Fairway Havoc: the X connection was lost; the game ends\n", stderr);
   std::fflush(nullptr);
   _exit(0);
+}
+
+// For every display, also one a later window opens, the handler being process-wide.
+int onIoError(Display*) {
+  endGame();
+}
+
+void onConnectionLost(Display*, void*) {
+  endGame();
 }
 #endif
 
