@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace {
 
@@ -48,8 +49,14 @@ void drawThickLine(Picture& picture, double x0, double y0, double x1, double y1,
 
 } // namespace
 
-Picture drawLabel(const Font& font, const Palette& palette, const std::string& word) {
-  return textPicture(font, word, hudStyle(palette));
+Picture drawLabel(const Font& font, const Palette& palette, const std::string& word, int slot) {
+  // The widest letter spacing that leaves the gap; both labels then read "WORD  123" alike.
+  TextStyle style = hudStyle(palette);
+  for (style.spacing = 5; style.spacing > 2; --style.spacing)
+    if (textWidth(font, word, style) <= slot - HudLabelGap) break;
+  if (textWidth(font, word, style) > slot - HudLabelGap)
+    throw std::runtime_error(word + " does not fit its HUD slot");
+  return textPicture(font, word, style);
 }
 
 Picture drawDigit(const Font& font, const Palette& palette, int digit) {

@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -84,10 +82,6 @@ void writeIcons(const Pack& pack, const std::string& folder) {
   Picture icon = drawIcon(pack);
   for (int size : {32, 64, 128, 256}) {
     std::vector<unsigned char> bytes = iconPng(icon, size);
-    fs::path path = icons / ("fairway-havoc-" + std::to_string(size) + ".png");
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + path.string());
+    writeFile((icons / ("fairway-havoc-" + std::to_string(size) + ".png")).string(), bytes);
   }
 }

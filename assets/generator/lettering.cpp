@@ -31,11 +31,16 @@ static const Glyph& glyphFor(const Font& font, char c) {
   return found->second;
 }
 
+static int letterSpacing(const TextStyle& style) {
+  return style.spacing < 0 ? style.scaleX : style.spacing;
+}
+
 static int inkWidth(const Font& font, const std::string& text, const TextStyle& style) {
-  int columns = 0;
+  int width = 0;
   for (size_t i = 0; i < text.size(); ++i)
-    columns += glyphFor(font, text[i]).width + (i + 1 < text.size() ? 1 : 0);
-  return columns * style.scaleX;
+    width += glyphFor(font, text[i]).width * style.scaleX +
+             (i + 1 < text.size() ? letterSpacing(style) : 0);
+  return width;
 }
 
 int textWidth(const Font& font, const std::string& text, const TextStyle& style) {
@@ -51,7 +56,7 @@ void drawText(Picture& target, const Font& font, const std::string& text, const 
   int w = inkWidth(font, text, style);
   int h = GlyphHeight * style.scaleY;
   std::vector<char> ink(static_cast<size_t>(w) * h, 0);
-  int column = 0;
+  int left = 0;
   for (char c : text) {
     const Glyph& glyph = glyphFor(font, c);
     for (int r = 0; r < GlyphHeight; ++r)
@@ -59,10 +64,9 @@ void drawText(Picture& target, const Font& font, const std::string& text, const 
         if (glyph.rows[r][g] != '#') continue;
         for (int j = 0; j < style.scaleY; ++j)
           for (int i = 0; i < style.scaleX; ++i)
-            ink[static_cast<size_t>(r * style.scaleY + j) * w + (column + g) * style.scaleX + i] =
-                1;
+            ink[static_cast<size_t>(r * style.scaleY + j) * w + left + g * style.scaleX + i] = 1;
       }
-    column += glyph.width + 1;
+    left += glyph.width * style.scaleX + letterSpacing(style);
   }
   auto inked = [&](int i, int j) {
     return i >= 0 && j >= 0 && i < w && j < h && ink[static_cast<size_t>(j) * w + i];

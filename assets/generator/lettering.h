@@ -27,6 +27,7 @@ struct TextStyle {
   uint32_t light;
   uint32_t dark;
   uint32_t outlineColour;
+  int spacing = -1; // pixels of key between letters; -1 for one glyph column
 };
 
 Font loadFont(const std::string& path);

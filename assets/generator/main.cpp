@@ -1,4 +1,5 @@
 // fairway_artgen: turns the text sources under assets/ into the game's BMP and WAV files.
+#include "contact_sheet.h"
 #include "icon.h"
 #include "pack.h"
 #include "preview.h"
@@ -14,9 +15,14 @@ int main(int argc, char** argv) {
       writePreview(buildPack(argv[2]), argv[3], argc == 5 ? std::stoi(argv[4]) : 0);
       return 0;
     }
+    if (first == "--sheet" && argc == 4) {
+      writeContactSheet(buildPack(argv[2]), argv[3]);
+      return 0;
+    }
     if (argc != 3 && argc != 4) {
       std::fprintf(stderr, "usage: fairway_artgen <assets-dir> <game-dir> [<packaging-dir>]\n"
-                           "       fairway_artgen --preview <assets-dir> <scene.bmp> [tick]\n");
+                           "       fairway_artgen --preview <assets-dir> <scene.bmp> [tick]\n"
+                           "       fairway_artgen --sheet <assets-dir> <sheet.png|sheet.bmp>\n");
       return 2;
     }
     Pack pack = buildPack(argv[1]);

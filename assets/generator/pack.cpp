@@ -29,13 +29,6 @@ void addSet(Pack& pack, const std::string& folder, const std::string& set,
   }
 }
 
-void writeFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
 void clearFolder(const fs::path& folder, const std::string& extension) {
   fs::create_directories(folder);
   for (const fs::directory_entry& entry : fs::directory_iterator(folder))
@@ -49,7 +42,8 @@ Pack buildPack(const std::string& assetsDir) {
   Pack pack;
   pack.palette = loadPalette((root / "palette.txt").string());
   const Palette& palette = pack.palette;
-  Font font = loadFont((root / "font.txt").string());
+  pack.font = loadFont((root / "font.txt").string());
+  const Font& font = pack.font;
   for (const std::string& line : readLines((root / "artlist.txt").string())) {
     if (isComment(line)) continue;
     std::string name = splitWords(line)[0];
@@ -66,8 +60,8 @@ Pack buildPack(const std::string& assetsDir) {
     pack.listed.push_back(pack.pictures[before].path);
   }
 
-  addSet(pack, "gui/", "score", {drawLabel(font, palette, "SCORE")}, 4);
-  addSet(pack, "gui/", "level", {drawLabel(font, palette, "LEVEL")}, 4);
+  addSet(pack, "gui/", "score", {drawLabel(font, palette, "SCORE", 140)}, 4);
+  addSet(pack, "gui/", "level", {drawLabel(font, palette, "LEVEL", 120)}, 4);
   std::vector<Picture> digits;
   for (int d = 0; d < 10; ++d)
     digits.push_back(drawDigit(font, palette, d));
@@ -99,14 +93,21 @@ void writePack(const Pack& pack, const std::string& outDir) {
     std::string error;
     std::vector<unsigned char> bytes = encodeBmp(p.picture, p.bitsPerPixel, error);
     if (bytes.empty()) throw std::runtime_error(p.path + ": " + error);
-    writeFile(art / p.path, bytes);
+    writeFile((art / p.path).string(), bytes);
   }
   std::string list = std::to_string(pack.listed.size()) + "\r\n";
   for (const std::string& path : pack.listed)
     list += path + "\r\n";
-  writeFile(art / "bmpfiles.txt", std::vector<unsigned char>(list.begin(), list.end()));
+  writeFile((art / "bmpfiles.txt").string(), std::vector<unsigned char>(list.begin(), list.end()));
   for (const PackSound& s : pack.sounds)
-    writeFile(sound / s.name, encodeWav(s.samples));
+    writeFile((sound / s.name).string(), encodeWav(s.samples));
+}
+
+void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 const Picture& packPicture(const Pack& pack, const std::string& path) {

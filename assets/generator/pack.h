@@ -1,6 +1,7 @@
 // The whole pack in memory: every picture with its file name and depth, and every sound.
 #pragma once
 
+#include "lettering.h"
 #include "picture.h"
 #include "text.h"
 
@@ -22,6 +23,7 @@ struct PackSound {
 
 struct Pack {
   Palette palette;
+  Font font;
   std::vector<std::string> listed; // the art list: first file of each set, in order
   std::vector<PackPicture> pictures;
   std::vector<PackSound> sounds;
@@ -30,4 +32,5 @@ struct Pack {
 Pack buildPack(const std::string& assetsDir);
 // Replaces the BMP and WAV files under out/art, out/art/gui and out/sound with the pack's.
 void writePack(const Pack& pack, const std::string& outDir);
+void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
 const Picture& packPicture(const Pack& pack, const std::string& path);
