@@ -90,30 +90,22 @@ Picture grassSand(const Palette& palette) {
   return tile;
 }
 
-struct Wave {
-  int kx;
-  int ky;
-  int speed; // whole cycles per loop, so the last frame leads back into the first
-  double amplitude;
-  double phase;
+// The four shades of one body of water, darkest first.
+struct WaterShades {
+  const char* dark;
+  const char* base;
+  const char* light;
+  const char* crest;
 };
 
-// Sums waves whose wavelengths divide the tile, so every frame tiles with itself.
-double waveField(const Wave* waves, int count, int x, int y, int frame) {
-  double sum = 0, total = 0;
-  for (int i = 0; i < count; ++i) {
-    const Wave& w = waves[i];
-    double angle = 2 * Pi * (w.kx * x / double(TileWidth) + w.ky * y / double(TileHeight)) +
-                   2 * Pi * w.speed * frame / WaterFrames + w.phase;
-    sum += w.amplitude * std::sin(angle);
-    total += w.amplitude;
-  }
-  return sum / total;
-}
+constexpr WaterShades Shallow{"water_dark", "water", "water_light", "foam"};
+// Deep water is the same surface in darker blues, so a player sees the pond go deep, not a
+// different thing; its pattern runs on across the border from the shallow tiles.
+constexpr WaterShades Deep{"deep_dark", "deep", "deep_light", "deep_glint"};
 
 // Ripples are rows of short lit crests over a shaded trough, bent by slow waves so they never
 // line up into stripes; every term repeats across the tile and across the four frames.
-Picture water(const Palette& palette, int frame) {
+Picture water(const Palette& palette, int frame, const WaterShades& shades) {
   Picture tile = makePicture(TileWidth, TileHeight, 0);
   double t = 2 * Pi * frame / WaterFrames;
   for (int y = 0; y < TileHeight; ++y)
@@ -123,30 +115,10 @@ Picture water(const Palette& palette, int frame) {
       double crest = std::sin(4 * v + bend + t);
       double dash = std::sin(3 * u + 2 * v + 1.3 - t) + 0.6 * std::sin(5 * u - v + 0.4);
       double tone = std::sin(u + 2 * v + 0.5) + std::sin(2 * u - v + 1.9);
-      const char* name = tone > 1.6 ? "water_light" : "water";
-      if (crest < -0.93 && dash > -0.2) name = "water_dark";
-      if (crest > 0.9 && dash > -0.3) name = "water_light";
-      if (crest > 0.97 && dash > 0.9) name = "foam";
-      setPixel(tile, x, y, colourNamed(palette, name));
-    }
-  return tile;
-}
-
-// Deep water is darker, slower and glints only rarely, so it reads as a place to keep out of.
-Picture deepWater(const Palette& palette, int frame) {
-  static const Wave waves[] = {
-      {1, 1, 1, 1.0, 2.0}, {-2, 1, -1, 0.7, 0.4}, {3, -2, 0, 0.6, 3.3}, {-1, 3, 1, 0.4, 5.0}};
-  Picture tile = makePicture(TileWidth, TileHeight, 0);
-  for (int y = 0; y < TileHeight; ++y)
-    for (int x = 0; x < TileWidth; ++x) {
-      double f = waveField(waves, 4, x, y, frame);
-      const char* name = "deep";
-      if (f > 0.7)
-        name = "deep_glint";
-      else if (f > 0.42)
-        name = "deep_light";
-      else if (f < -0.3)
-        name = "deep_dark";
+      const char* name = tone > 1.6 ? shades.light : shades.base;
+      if (crest < -0.93 && dash > -0.2) name = shades.dark;
+      if (crest > 0.9 && dash > -0.3) name = shades.light;
+      if (crest > 0.97 && dash > 0.9) name = shades.crest;
       setPixel(tile, x, y, colourNamed(palette, name));
     }
   return tile;
@@ -164,6 +136,6 @@ Picture drawTerrain(const std::string& name, int frame, const Palette& palette) 
   if (name == "grass") return grass(palette);
   if (name == "grasssand") return grassSand(palette);
   if (name == "sand") return sand(palette);
-  if (name == "water") return water(palette, frame);
-  return deepWater(palette, frame);
+  if (name == "water") return water(palette, frame, Shallow);
+  return water(palette, frame, Deep);
 }
