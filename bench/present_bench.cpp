@@ -1,7 +1,8 @@
 // The CPU that presenting a page costs, through the game's own window code under a real X
-// server, against a plain copy of the page.
+// server, against a plain copy of the page: at 1x, and scaled to 2x and 3x by our scaler.
 #include "bench_figures.h"
 
+#include "platform/screen.h"
 #include "platform/sdl_window.h"
 
 #include <string>
@@ -24,6 +25,12 @@ void presentVsPageCopy(benchmark::State& state) {
                             .c_str());
     return;
   }
+  const int scale = static_cast<int>(state.range(0));
+  sdlWindowResize(ScreenWidth * scale, ScreenHeight * scale);
+  if (sdlWindowScale() != scale) {
+    state.SkipWithError("skipped, the window would not take the size");
+    return;
+  }
   compareSideBySide(
       state, 20, [] { benchmark::DoNotOptimize(sdlWindowPresent(sourcePage())); }, copyPage);
 }
@@ -31,7 +38,20 @@ void presentVsPageCopy(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(presentVsPageCopy)
-    ->Name("present window surface / page memcpy, target 3.0")
+    ->Name("present 1x window surface / page memcpy, target 3.0")
+    ->Arg(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(presentVsPageCopy)
+    ->Name("present 2x scaled into the window surface / page memcpy, target 6")
+    ->Arg(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(presentVsPageCopy)
+    ->Name("present 3x scaled into the window surface / page memcpy, target 12")
+    ->Arg(3)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMicrosecond);

@@ -20,7 +20,7 @@ if command -v Xvfb >/dev/null; then
   done
 fi
 if [ -n "$display" ]; then
-  Xvfb "$display" -screen 0 1024x768x24 -noreset >/dev/null 2>&1 &
+  Xvfb "$display" -screen 0 2048x1536x24 -noreset >/dev/null 2>&1 &
   xvfb=$!
   trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
   for _ in $(seq 50); do

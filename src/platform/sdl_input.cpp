@@ -41,12 +41,25 @@ void addTyped(const char* bytes, int length) {
   typedLength += length;
 }
 
-void onKeyDown(const SDL_KeyboardEvent& key) {
-  if (!textMode) return;
+bool isFullscreenKey(const SDL_KeyboardEvent& key) {
+  if (key.keysym.scancode == SDL_SCANCODE_F11) return true;
+  bool enter = key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER;
+  return enter && (key.keysym.mod & KMOD_ALT);
+}
+
+// False for the window's own keys, which are no key press to the game.
+bool onKeyDown(const SDL_KeyboardEvent& key) {
+  // Fullscreen acts everywhere the window is, the high-score console too.
+  if (isFullscreenKey(key)) {
+    if (!key.repeat) sdlWindowToggleFullscreen();
+    return false;
+  }
+  if (!textMode) return true;
   if (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER)
     addTyped("\n", 1);
   else if (key.keysym.sym == SDLK_BACKSPACE)
     addTyped("\b", 1);
+  return true;
 }
 
 } // namespace
@@ -66,8 +79,11 @@ void sdlInputPump() {
       closeRequested = true;
       pressedSinceAsked = true;
     } else if (event.type == SDL_KEYDOWN) {
-      if (!event.key.repeat) pressedSinceAsked = true;
-      onKeyDown(event.key);
+      if (onKeyDown(event.key) && !event.key.repeat) pressedSinceAsked = true;
+    } else if (event.type == SDL_WINDOWEVENT &&
+               (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                event.window.event == SDL_WINDOWEVENT_EXPOSED)) {
+      sdlWindowRefresh();
     } else if (event.type == SDL_TEXTINPUT && textMode) {
       addTyped(event.text.text, static_cast<int>(strnlen(event.text.text, sizeof event.text.text)));
     }

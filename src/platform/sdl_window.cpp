@@ -1,7 +1,11 @@
-// The game window on SDL2 and the copy of a page into its surface.
+// The game window on SDL2: its size, the whole-multiple scale and letterbox, fullscreen, and
+// what it shows (a page, or the paused picture over the last one).
 #include "platform/sdl_window.h"
 
+#include "platform/overlay.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
+#include "platform/widen.h"
 
 #include <SDL.h>
 
@@ -11,9 +15,28 @@
 namespace {
 
 constexpr const char* WindowTitle = "Fairway Havoc";
-constexpr int PageRowBytes = ScreenWidth * static_cast<int>(sizeof(uint32_t));
+constexpr int MaxScale = 16;
 
 SDL_Window* window = nullptr;
+
+// Carried from window to window, so that every run opens the window as the last one left it.
+bool placed = false;
+bool fullscreen = false;
+int windowedWidth = ScreenWidth;
+int windowedHeight = ScreenHeight;
+
+// What is shown: the last page presented, and over it the paused picture when that is on.
+const uint32_t* shownPage = nullptr;
+bool overlayOn = false;
+uint32_t overlayPage[PagePixels];
+
+// The surface the page was last drawn into; anything else needs the bars painted black.
+SDL_Surface* paintedSurface = nullptr;
+int paintedWidth = 0;
+int paintedHeight = 0;
+
+// One page row widened, small enough to stay in the cache while it is copied out.
+uint32_t widenedRow[ScreenWidth * MaxScale];
 
 bool isMemoryOnly(const char* driver) {
   return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
@@ -22,6 +45,109 @@ bool isMemoryOnly(const char* driver) {
 bool driverWasAskedFor() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   return asked && *asked;
+}
+
+int clampScale(int scale) {
+  return scale < 1 ? 1 : (scale > MaxScale ? MaxScale : scale);
+}
+
+// The largest whole multiple of the page that fits the desktop's usable area, at least 1.
+int fittingScale() {
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  int byWidth = usable.w / ScreenWidth;
+  int byHeight = usable.h / ScreenHeight;
+  return clampScale(byWidth < byHeight ? byWidth : byHeight);
+}
+
+void placeFirstWindow() {
+  if (placed) return;
+  placed = true;
+  fullscreen = settings.fullscreen;
+  int scale = settings.scale > 0 ? clampScale(settings.scale) : fittingScale();
+  windowedWidth = ScreenWidth * scale;
+  windowedHeight = ScreenHeight * scale;
+}
+
+void rememberWindowedSize() {
+  if (!window || fullscreen) return;
+  SDL_GetWindowSize(window, &windowedWidth, &windowedHeight);
+}
+
+struct Placement {
+  int scale;
+  int left, top;      // where page pixel (0, 0) lands, may be negative when cut
+  int x0, y0, x1, y1; // the page pixels that land inside the surface
+};
+
+Placement placementIn(int width, int height) {
+  Placement p{};
+  int byWidth = width / ScreenWidth;
+  int byHeight = height / ScreenHeight;
+  p.scale = clampScale(byWidth < byHeight ? byWidth : byHeight);
+  p.left = (width - ScreenWidth * p.scale) / 2;
+  p.top = (height - ScreenHeight * p.scale) / 2;
+  // Only a surface smaller than the page cuts it (at scale 1): keep its middle.
+  p.x0 = p.left < 0 ? -p.left : 0;
+  p.y0 = p.top < 0 ? -p.top : 0;
+  p.x1 = p.left + ScreenWidth > width ? width - p.left : ScreenWidth;
+  p.y1 = p.top + ScreenHeight > height ? height - p.top : ScreenHeight;
+  return p;
+}
+
+// Every page row is widened once, then copied into each of its rows of the surface.
+void drawScaled(SDL_Surface* surface, const Placement& p, const uint32_t* pixels) {
+  const int bytesPerPixel = surface->format->BytesPerPixel;
+  const bool native = surface->format->format == SDL_PIXELFORMAT_XRGB8888;
+  const int count = p.x1 - p.x0;
+  const size_t rowBytes = static_cast<size_t>(count) * p.scale * bytesPerPixel;
+  char* base = static_cast<char*>(surface->pixels);
+  for (int y = p.y0; y < p.y1; ++y) {
+    char* first = base + static_cast<size_t>(p.top + y * p.scale) * surface->pitch +
+                  static_cast<size_t>(p.left + p.x0 * p.scale) * bytesPerPixel;
+    const uint32_t* source = pixels + y * ScreenWidth + p.x0;
+    if (!native) {
+      widenRow(widenedRow, source, count, p.scale);
+      for (int copy = 0; copy < p.scale; ++copy)
+        SDL_ConvertPixels(count * p.scale, 1, SDL_PIXELFORMAT_XRGB8888, widenedRow,
+                          count * p.scale * static_cast<int>(sizeof(uint32_t)),
+                          surface->format->format,
+                          first + static_cast<size_t>(copy) * surface->pitch, surface->pitch);
+      continue;
+    }
+    const void* row = source;
+    if (p.scale > 1) {
+      widenRow(widenedRow, source, count, p.scale);
+      row = widenedRow;
+    }
+    for (int copy = 0; copy < p.scale; ++copy)
+      copyRowAround(first + static_cast<size_t>(copy) * surface->pitch, row, rowBytes);
+  }
+  finishRowsAround();
+}
+
+bool show(const uint32_t* pixels) {
+  if (!window || !pixels) return false;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface || surface->w <= 0 || surface->h <= 0) return false;
+  if (surface->format->BytesPerPixel < 1 || surface->format->BytesPerPixel > 4) return false;
+  const Placement p = placementIn(surface->w, surface->h);
+  if (p.x0 >= p.x1 || p.y0 >= p.y1) return false;
+  const bool repaint =
+      surface != paintedSurface || surface->w != paintedWidth || surface->h != paintedHeight;
+  const bool mustLock = SDL_MUSTLOCK(surface);
+  if (mustLock && SDL_LockSurface(surface) != 0) return false;
+  // A new or resized surface holds anything: the bars around the page start black.
+  if (repaint) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  drawScaled(surface, p, pixels);
+  if (mustLock) SDL_UnlockSurface(surface);
+  paintedSurface = surface;
+  paintedWidth = surface->w;
+  paintedHeight = surface->h;
+  if (repaint) return SDL_UpdateWindowSurface(window) == 0;
+  SDL_Rect page{p.left + p.x0 * p.scale, p.top + p.y0 * p.scale, (p.x1 - p.x0) * p.scale,
+                (p.y1 - p.y0) * p.scale};
+  return SDL_UpdateWindowSurfaceRects(window, &page, 1) == 0;
 }
 
 } // namespace
@@ -41,12 +167,16 @@ bool sdlWindowOpen() {
     SDL_SetError("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
     return false;
   }
+  placeFirstWindow();
+  Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window = SDL_CreateWindow(WindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                            ScreenWidth, ScreenHeight, SDL_WINDOW_SHOWN);
+                            windowedWidth, windowedHeight, flags);
   if (!window) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  SDL_SetWindowMinimumSize(window, ScreenWidth, ScreenHeight);
   // Keys are read as held or not; composed text is never wanted.
   SDL_StopTextInput();
   return true;
@@ -54,8 +184,12 @@ bool sdlWindowOpen() {
 
 void sdlWindowClose() {
   if (!window) return;
+  rememberWindowedSize();
   SDL_DestroyWindow(window);
   window = nullptr;
+  shownPage = nullptr;
+  overlayOn = false;
+  paintedSurface = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -73,27 +207,69 @@ const char* sdlWindowDriver() {
 }
 
 bool sdlWindowPresent(const uint32_t* pixels) {
+  shownPage = pixels;
+  overlayOn = false;
+  return show(pixels);
+}
+
+bool sdlWindowShowPaused(bool on) {
   if (!window) return false;
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (!surface) return false;
-  const int width = surface->w < ScreenWidth ? surface->w : ScreenWidth;
-  const int height = surface->h < ScreenHeight ? surface->h : ScreenHeight;
-  if (width <= 0 || height <= 0) return false;
-  const bool mustLock = SDL_MUSTLOCK(surface);
-  if (mustLock && SDL_LockSurface(surface) != 0) return false;
-  char* target = static_cast<char*>(surface->pixels);
-  if (surface->format->format != SDL_PIXELFORMAT_XRGB8888) {
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_XRGB8888, pixels, PageRowBytes,
-                      surface->format->format, target, surface->pitch);
-  } else if (surface->pitch == PageRowBytes && width == ScreenWidth) {
-    std::memcpy(target, pixels, static_cast<size_t>(height) * PageRowBytes);
-  } else {
-    for (int y = 0; y < height; ++y)
-      std::memcpy(target + static_cast<size_t>(y) * surface->pitch, pixels + y * ScreenWidth,
-                  static_cast<size_t>(width) * sizeof(uint32_t));
+  overlayOn = on;
+  if (on) drawDimmedWithWord(overlayPage, shownPage, "PAUSED");
+  return sdlWindowRefresh();
+}
+
+bool sdlWindowRefresh() {
+  // After a resize or an exposure the whole window is painted again, bars included.
+  paintedSurface = nullptr;
+  return show(overlayOn ? overlayPage : shownPage);
+}
+
+void sdlWindowToggleFullscreen() {
+  if (!window) {
+    fullscreen = !fullscreen;
+    return;
   }
-  if (mustLock) SDL_UnlockSurface(surface);
-  return SDL_UpdateWindowSurface(window) == 0;
+  rememberWindowedSize();
+  Uint32 flag = fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (SDL_SetWindowFullscreen(window, flag) != 0) return;
+  fullscreen = !fullscreen;
+  // Not every video driver gives the window its size back by itself.
+  if (!fullscreen) SDL_SetWindowSize(window, windowedWidth, windowedHeight);
+  sdlWindowRefresh();
+}
+
+bool sdlWindowIsFullscreen() {
+  return fullscreen;
+}
+
+void sdlWindowResize(int width, int height) {
+  if (!window || fullscreen) return;
+  SDL_SetWindowSize(window, width, height);
+  rememberWindowedSize();
+  sdlWindowRefresh();
+}
+
+void sdlWindowSurfaceSize(int* width, int* height) {
+  *width = *height = 0;
+  if (!window) return;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) return;
+  *width = surface->w;
+  *height = surface->h;
+}
+
+int sdlWindowScale() {
+  int width = 0, height = 0;
+  sdlWindowSurfaceSize(&width, &height);
+  return width > 0 ? placementIn(width, height).scale : 0;
+}
+
+void sdlWindowAllowScreenSaver(bool allowed) {
+  if (allowed)
+    SDL_EnableScreenSaver();
+  else
+    SDL_DisableScreenSaver();
 }
 
 uint32_t sdlWindowPixel(int x, int y) {
@@ -114,4 +290,11 @@ uint32_t sdlWindowPixel(int x, int y) {
 
 SDL_Window* sdlWindowHandle() {
   return window;
+}
+
+void sdlWindowForgetPlacement() {
+  placed = false;
+  fullscreen = false;
+  windowedWidth = ScreenWidth;
+  windowedHeight = ScreenHeight;
 }

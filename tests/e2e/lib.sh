@@ -22,9 +22,9 @@ fail() {
   exit 1
 }
 
-# Xvfb picks a free display itself and tells us which.
+# Xvfb picks a free display itself and tells us which. The screen is 800x600 unless given.
 start_x() {
-  Xvfb -displayfd 3 -screen 0 800x600x24 -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${1:-800x600}x24" -noreset -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
   xpid=$!
   for _ in $(seq 100); do
     [ -s "$work/display" ] && break
@@ -39,11 +39,12 @@ copy_game() {
   rm -f "$work/game/hiscore.txt"
 }
 
-# Starts the game in a tmux pane of 80x50; its exit status lands in $work/status.
+# Starts the game in a tmux pane of 80x50, with the options given (plain words); its exit
+# status lands in $work/status.
 start_game() {
   tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
     "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='$work/audio.raw' \
-     DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS '$FAIRWAY_BIN'; echo \$? > '$work/status'; sleep 600"
+     DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS '$FAIRWAY_BIN' $*; echo \$? > '$work/status'; sleep 600"
 }
 
 # Waits for the game window and prints its id.

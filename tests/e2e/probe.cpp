@@ -44,12 +44,14 @@ Image* load(const char* path) {
 }
 
 int usage() {
-  std::fprintf(stderr,
-               "usage: probe match CAPTURE SPRITE X Y\n"
-               "       probe find CAPTURE SPRITE X0 Y0 X1 Y1\n"
-               "       probe lit CAPTURE X Y W H   (non-black pixels inside, outside)\n"
-               "       probe loud RAW              (peak of 16-bit samples)\n"
-               "       probe peak OUT COMMAND...   (runs it; its peak memory in KiB to OUT)\n");
+  std::fprintf(
+      stderr,
+      "usage: probe match CAPTURE SPRITE X Y\n"
+      "       probe find CAPTURE SPRITE X0 Y0 X1 Y1\n"
+      "       probe lit CAPTURE X Y W H   (non-black pixels inside, outside)\n"
+      "       probe loud RAW              (peak of 16-bit samples)\n"
+      "       probe peak OUT COMMAND...   (runs it; its peak memory in KiB to OUT)\n"
+      "       probe blocks CAPTURE N      (width, height, N x N blocks not of one colour)\n");
   return 2;
 }
 
@@ -101,6 +103,23 @@ int main(int argc, char** argv) {
         (in ? inside : outside) += 1;
       }
     std::printf("%ld %ld\n", inside, outside);
+    releaseImage(capture);
+    return 0;
+  }
+  if (command == "blocks" && argc == 4) {
+    Image* capture = load(argv[2]);
+    const int n = std::atoi(argv[3]);
+    if (n < 1) return usage();
+    long mixed = 0;
+    for (int by = 0; by + n <= imageHeight(*capture); by += n)
+      for (int bx = 0; bx + n <= imageWidth(*capture); bx += n) {
+        bool uniform = true;
+        for (int y = by; y < by + n && uniform; ++y)
+          for (int x = bx; x < bx + n && uniform; ++x)
+            uniform = at(*capture, x, y) == at(*capture, bx, by);
+        mixed += uniform ? 0 : 1;
+      }
+    std::printf("%d %d %ld\n", imageWidth(*capture), imageHeight(*capture), mixed);
     releaseImage(capture);
     return 0;
   }
