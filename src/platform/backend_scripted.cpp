@@ -2,6 +2,7 @@
 // console input from queues, presents counted and kept.
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/pause.h"
 #include "platform/scripted.h"
 #include "platform/screen.h"
 
@@ -36,6 +37,9 @@ struct State {
   bool windowOpen = false;
   bool consoleActive = false;
   std::string screen;
+  // A pause the player takes at a time, for a number of seconds; none while the time is < 0.
+  double pauseTime = -1;
+  double pauseSeconds = 0;
 };
 
 State s;
@@ -69,12 +73,20 @@ namespace scripted {
 
 void reset() {
   s = State{};
+  resetPause();
 }
 double now() {
   return s.clock;
 }
 void advance(double seconds) {
   s.clock += seconds;
+}
+void pauseAt(double time, double seconds) {
+  s.pauseTime = time;
+  s.pauseSeconds = seconds;
+}
+bool paused() {
+  return isPaused();
 }
 void setPresentCost(double seconds) {
   s.presentCost = seconds;
@@ -151,10 +163,18 @@ bool backendKeyPressed() {
 void backendSleepMs(int ms) {
   if (ms > 0) s.clock += ms / 1000.0;
   applyEvents();
+  // As in the real backend: the pause is held inside a sleep while the game's clock stands.
+  if (s.pauseTime >= 0 && s.clock >= s.pauseTime) {
+    startPause(s.clock);
+    s.clock += s.pauseSeconds;
+    endPause(s.clock);
+    s.pauseTime = -1;
+    applyEvents();
+  }
 }
 
 double backendClockSeconds() {
-  return s.clock;
+  return gameSeconds(s.clock);
 }
 int64_t backendWallSeconds() {
   return 1700000000;

@@ -1,11 +1,13 @@
 // The real backend's window, keyboard, clock and delays, on SDL2.
 #include "platform/backend.h"
 #include "platform/keyboard.h"
+#include "platform/pause.h"
 #include "platform/sdl_input.h"
 #include "platform/sdl_window.h"
 #include "platform/sdl_x11.h"
 
 #include <SDL.h>
+#include <SDL_mixer.h>
 
 #include <cerrno>
 #include <chrono>
@@ -38,14 +40,33 @@ void presentPending() {
   if (pendingPage) presentNow(pendingPage);
 }
 
+// The clock stops at the pump that sees the pause asked for, before anything else runs.
 void pump() {
   sdlInputPump();
+  if (sdlInputPauseWanted()) startPause(secondsNow());
+}
+
+// Paused, the game waits here, inside a sleep, until the pause ends: nothing of the game runs,
+// and the clock it reads resumes where it stopped.
+void holdWhilePaused() {
+  if (!isPaused()) return;
+  presentPending();
+  sdlWindowShowPaused(true);
+  Mix_Pause(-1);
+  sdlWindowAllowScreenSaver(true);
+  while (sdlInputPauseWanted() && sdlWindowIsOpen())
+    sdlInputWait(100);
+  sdlWindowAllowScreenSaver(false);
+  Mix_Resume(-1);
+  sdlWindowShowPaused(false);
+  endPause(secondsNow());
 }
 
 } // namespace
 
 bool backendOpenWindow() {
   sdlInputReset();
+  endPause(secondsNow());
   if (sdlWindowOpen()) {
     watchX11Connection(sdlWindowHandle());
     return true;
@@ -57,6 +78,7 @@ bool backendOpenWindow() {
 
 void backendCloseWindow() {
   pendingPage = nullptr;
+  endPause(secondsNow());
   sdlWindowClose();
 }
 
@@ -75,6 +97,8 @@ bool backendKeyDown(int scanCode) {
   if (!sdlWindowIsOpen()) return false;
   // A closed window ends the run as Escape does.
   if (scanCode == ScanEscape && sdlInputCloseRequested()) return true;
+  // Paused, only Escape acts.
+  if (isPaused() && scanCode != ScanEscape) return false;
   return sdlInputKeyDown(scanCode);
 }
 
@@ -103,10 +127,11 @@ void backendSleepMs(int ms) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
   pump();
+  holdWhilePaused();
 }
 
 double backendClockSeconds() {
-  return secondsNow();
+  return gameSeconds(secondsNow());
 }
 
 int64_t backendWallSeconds() {

@@ -10,6 +10,10 @@ namespace scripted {
 void reset();
 double now();
 void advance(double seconds);
+// The player pauses at that time (the first sleep that reaches it) for that many seconds. The
+// timeline and now() run on through the pause; the game's clock does not.
+void pauseAt(double time, double seconds);
+bool paused();
 // Seconds that every present takes (the cost of a drawn pass), 0 by default.
 void setPresentCost(double seconds);
 

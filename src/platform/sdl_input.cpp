@@ -29,6 +29,7 @@ constexpr KeyTwin Twins[] = {
 constexpr int TypedCapacity = 4096;
 
 bool closeRequested = false;
+bool pauseWanted = false;
 bool pressedSinceAsked = false;
 bool textMode = false;
 char typed[TypedCapacity];
@@ -47,6 +48,10 @@ bool isFullscreenKey(const SDL_KeyboardEvent& key) {
   return enter && (key.keysym.mod & KMOD_ALT);
 }
 
+bool isPauseKey(const SDL_KeyboardEvent& key) {
+  return key.keysym.scancode == SDL_SCANCODE_P || key.keysym.scancode == SDL_SCANCODE_PAUSE;
+}
+
 // False for the window's own keys, which are no key press to the game.
 bool onKeyDown(const SDL_KeyboardEvent& key) {
   // Fullscreen acts everywhere the window is, the high-score console too.
@@ -54,7 +59,15 @@ bool onKeyDown(const SDL_KeyboardEvent& key) {
     if (!key.repeat) sdlWindowToggleFullscreen();
     return false;
   }
-  if (!textMode) return true;
+  if (!textMode) {
+    if (isPauseKey(key)) {
+      if (!key.repeat) pauseWanted = !pauseWanted;
+      return false;
+    }
+    // Escape ends a paused run as it ends a running one.
+    if (key.keysym.scancode == SDL_SCANCODE_ESCAPE) pauseWanted = false;
+    return true;
+  }
   if (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER)
     addTyped("\n", 1);
   else if (key.keysym.sym == SDLK_BACKSPACE)
@@ -66,6 +79,7 @@ bool onKeyDown(const SDL_KeyboardEvent& key) {
 
 void sdlInputReset() {
   closeRequested = false;
+  pauseWanted = false;
   pressedSinceAsked = false;
   typedLength = 0;
 }
@@ -78,16 +92,30 @@ void sdlInputPump() {
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       closeRequested = true;
       pressedSinceAsked = true;
+      pauseWanted = false;
     } else if (event.type == SDL_KEYDOWN) {
       if (onKeyDown(event.key) && !event.key.repeat) pressedSinceAsked = true;
     } else if (event.type == SDL_WINDOWEVENT &&
                (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_EXPOSED)) {
       sdlWindowRefresh();
+    } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+      // A player who switches away finds the game where it was left.
+      if (!textMode && !closeRequested) pauseWanted = true;
     } else if (event.type == SDL_TEXTINPUT && textMode) {
       addTyped(event.text.text, static_cast<int>(strnlen(event.text.text, sizeof event.text.text)));
     }
   }
+}
+
+void sdlInputWait(int ms) {
+  if (!sdlWindowIsOpen()) return;
+  SDL_WaitEventTimeout(nullptr, ms);
+  sdlInputPump();
+}
+
+bool sdlInputPauseWanted() {
+  return pauseWanted;
 }
 
 bool sdlInputCloseRequested() {

@@ -5,6 +5,11 @@
 // At every window opening: nothing pressed, nothing typed, no close asked for.
 void sdlInputReset();
 void sdlInputPump();
+// Waits up to ms for an event, then pumps.
+void sdlInputWait(int ms);
+// The player asked for a pause: P or Pause toggles it, losing the focus starts it, Escape and
+// closing the window end it. Never in text mode.
+bool sdlInputPauseWanted();
 // The window was closed; stays so until the next reset.
 bool sdlInputCloseRequested();
 // A key went down (or the window was closed) since the last call.

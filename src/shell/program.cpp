@@ -42,7 +42,8 @@ constexpr const char* Usage =
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
-    "Keys: the arrows steer, Page Up skips a level, P pauses, M mutes, Escape ends the run.\n";
+    "Keys: the arrows steer, Page Up skips a level, Escape ends the run, P or Pause pauses,\n"
+    "M mutes, F11 or Alt+Enter toggles fullscreen.\n";
 
 enum class Action { Play, Help, Version, CheckArt, Wrong };
 
