@@ -21,8 +21,12 @@ int64_t backendWallSeconds();
 // Console: entered at closeScreen, left before the next window opens.
 void backendConsoleBegin();
 void backendConsoleEnd();
-// Shows the grid (ConsoleRows rows of ConsoleColumns bytes) with the cursor at (row, column).
-void backendConsoleShow(const char* grid, int row, int column);
+// Whether the console's text is UTF-8 (the terminal's locale, or the window): names then show
+// as typed. Otherwise every byte is a character of its own.
+bool backendConsoleUtf8();
+// Shows the grid (ConsoleRows rows of ConsoleColumns cells, see ConsoleCell) with the cursor
+// at (row, column).
+void backendConsoleShow(const char32_t* cells, int row, int column);
 // Reads one typed line, echoed at the cursor. Returns its length, or -1 at end of input.
 int backendConsoleReadLine(char* line, int capacity);
 // Next pending key: 1 or 2 bytes, 0 when none, -1 at end of input.

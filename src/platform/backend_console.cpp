@@ -3,7 +3,10 @@
 #include "platform/console_backends.h"
 #include "platform/settings.h"
 
+#include <clocale>
+#include <cstring>
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +15,26 @@ namespace {
 enum ActiveConsole { NoConsole, CursesConsole, PlainConsole, WindowConsole };
 
 ActiveConsole active = NoConsole;
+bool localeAsked = false;
+bool localeUtf8 = false;
+
+// The player's character set, asked once. The program stays in the C locale, as it always
+// was, except while curses shows a UTF-8 console: a window opened in the player's locale went
+// missing for X11 tools that look for it by name.
+void askLocale() {
+  if (localeAsked) return;
+  localeAsked = true;
+  if (std::setlocale(LC_CTYPE, "")) localeUtf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  std::setlocale(LC_CTYPE, "C");
+}
+
+// Curses reads the locale to turn characters into the terminal's bytes.
+bool beginCursesInLocale() {
+  if (localeUtf8) std::setlocale(LC_CTYPE, "");
+  if (cursesConsoleBegin()) return true;
+  std::setlocale(LC_CTYPE, "C");
+  return false;
+}
 
 // A desktop launcher starts a game with standard input on /dev/null, or with none at all.
 bool inputIsNullOrClosed() {
@@ -26,7 +49,7 @@ ActiveConsole beginConsole() {
   if (kind == ConsoleKind::Auto)
     kind = inputIsNullOrClosed() ? ConsoleKind::Window : ConsoleKind::Terminal;
   if (kind == ConsoleKind::Window && windowConsoleBegin()) return WindowConsole;
-  if (kind != ConsoleKind::Plain && cursesConsoleBegin()) return CursesConsole;
+  if (kind != ConsoleKind::Plain && beginCursesInLocale()) return CursesConsole;
   plainConsoleBegin();
   return PlainConsole;
 }
@@ -34,13 +57,20 @@ ActiveConsole beginConsole() {
 } // namespace
 
 void backendConsoleBegin() {
+  askLocale();
   if (active == NoConsole) active = beginConsole();
+}
+
+bool backendConsoleUtf8() {
+  // The window's text input always gives UTF-8.
+  return active == WindowConsole || (active != NoConsole && localeUtf8);
 }
 
 void backendConsoleEnd() {
   switch (active) {
   case CursesConsole:
     cursesConsoleEnd();
+    std::setlocale(LC_CTYPE, "C");
     break;
   case PlainConsole:
     plainConsoleEnd();
@@ -54,16 +84,16 @@ void backendConsoleEnd() {
   active = NoConsole;
 }
 
-void backendConsoleShow(const char* grid, int row, int column) {
+void backendConsoleShow(const char32_t* cells, int row, int column) {
   switch (active) {
   case CursesConsole:
-    cursesConsoleShow(grid, row, column);
+    cursesConsoleShow(cells, row, column);
     break;
   case PlainConsole:
-    plainConsoleShow(grid);
+    plainConsoleShow(cells);
     break;
   case WindowConsole:
-    windowConsoleShow(grid, row, column);
+    windowConsoleShow(cells, row, column);
     break;
   case NoConsole:
     break;

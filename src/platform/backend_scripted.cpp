@@ -36,6 +36,7 @@ struct State {
   int windowsOpened = 0;
   bool windowOpen = false;
   bool consoleActive = false;
+  bool consoleUtf8 = false;
   std::string screen;
   // A pause the player takes at a time, for a number of seconds; none while the time is < 0.
   double pauseTime = -1;
@@ -106,6 +107,9 @@ void typeLine(const std::string& line) {
 }
 void typeKeys(const std::string& keys) {
   s.keyInput += keys;
+}
+void setConsoleUtf8(bool utf8) {
+  s.consoleUtf8 = utf8;
 }
 void endInput() {
   s.inputEnded = true;
@@ -187,12 +191,14 @@ void backendConsoleEnd() {
   s.consoleActive = false;
 }
 
-void backendConsoleShow(const char* grid, int, int) {
+bool backendConsoleUtf8() {
+  return s.consoleUtf8;
+}
+
+void backendConsoleShow(const char32_t* cells, int, int) {
   std::string text;
   for (int r = 0; r < ConsoleRows; ++r) {
-    std::string row(grid + r * ConsoleColumns, ConsoleColumns);
-    row.erase(row.find_last_not_of(' ') + 1);
-    text += row;
+    text += cellsAsUtf8(cells + r * ConsoleColumns, ConsoleColumns);
     text += '\n';
   }
   text.erase(text.find_last_not_of('\n') + 1);

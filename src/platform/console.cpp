@@ -2,45 +2,70 @@
 #include "platform/console.h"
 
 #include "platform/backend.h"
+#include "platform/text_cells.h"
 
 #include <array>
 #include <cstring>
 
 namespace {
 
-using Grid = std::array<char, ConsoleRows * ConsoleColumns>;
+using Grid = std::array<ConsoleCell, ConsoleRows * ConsoleColumns>;
 
 constexpr Grid blankGrid() {
   Grid blank{};
-  for (char& c : blank)
-    c = ' ';
+  for (ConsoleCell& c : blank)
+    c = U' ';
   return blank;
 }
 
-// The cursor may stand one past the last column (the next byte wraps) and one past the last
-// row (text there is lost: the console does not scroll).
+// The cursor may stand one past the last column (the next character wraps) and one past the
+// last row (text there is lost: the console does not scroll).
 Grid grid = blankGrid();
 int cursorRow = 1;
 int cursorColumn = 1;
 bool changed = false;
-
-// Control bytes and bytes outside ASCII never reach the terminal raw.
-char shown(unsigned char byte) {
-  return (byte >= 0x20 && byte < 0x7F) ? static_cast<char>(byte) : '?';
-}
+char rowBytes[ConsoleRows][ConsoleColumns];
 
 void nextRow() {
   cursorColumn = 1;
   if (cursorRow <= ConsoleRows) ++cursorRow;
 }
 
+ConsoleCell& cellAt(int row, int column) {
+  return grid[static_cast<size_t>((row - 1) * ConsoleColumns + (column - 1))];
+}
+
+// A wide character cut in half by what is written over it leaves a blank, never half a glyph.
+void clearBrokenHalves(int row, int column, int width) {
+  if (cellAt(row, column) == WideCharTail && column > 1) cellAt(row, column - 1) = U' ';
+  int last = column + width - 1;
+  if (last < ConsoleColumns && cellAt(row, last + 1) == WideCharTail) cellAt(row, last + 1) = U' ';
+}
+
+void putChar(ShownChar shown) {
+  if (cursorColumn > ConsoleColumns) nextRow();
+  // A wide character never starts in the last column; it wraps, as a terminal does.
+  if (shown.width == 2 && cursorColumn == ConsoleColumns) {
+    if (cursorRow <= ConsoleRows) {
+      clearBrokenHalves(cursorRow, cursorColumn, 1);
+      cellAt(cursorRow, cursorColumn) = U' ';
+    }
+    nextRow();
+  }
+  if (cursorRow <= ConsoleRows) {
+    clearBrokenHalves(cursorRow, cursorColumn, shown.width);
+    cellAt(cursorRow, cursorColumn) = shown.code;
+    if (shown.width == 2) cellAt(cursorRow, cursorColumn + 1) = WideCharTail;
+  }
+  cursorColumn += shown.width;
+}
+
 void put(const char* text, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    if (cursorColumn > ConsoleColumns) nextRow();
-    if (cursorRow <= ConsoleRows)
-      grid[(cursorRow - 1) * ConsoleColumns + (cursorColumn - 1)] =
-          shown(static_cast<unsigned char>(text[i]));
-    ++cursorColumn;
+  bool utf8 = backendConsoleUtf8();
+  ShownChar shown{};
+  for (size_t at = 0; at < length;) {
+    at += nextShown(text + at, length - at, utf8, shown);
+    putChar(shown);
   }
   if (length > 0) changed = true;
 }
@@ -84,6 +109,14 @@ void consolePrint(const char* text, size_t length, bool newline) {
   }
 }
 
+int consoleTextWidth(const char* text, size_t length) {
+  return textWidth(text, length, backendConsoleUtf8());
+}
+
+size_t consoleFittingPrefix(const char* text, size_t length, int cells) {
+  return fittingPrefix(text, length, cells, backendConsoleUtf8());
+}
+
 int readLine(const char* prompt, char* line, int capacity) {
   if (!line || capacity < 1) return -1;
   if (prompt) put(prompt, std::strlen(prompt));
@@ -106,11 +139,37 @@ int pollKey(char key[2]) {
 const char* consoleRowText(int row) {
   if (row < 1) row = 1;
   if (row > ConsoleRows) row = ConsoleRows;
-  return grid.data() + (row - 1) * ConsoleColumns;
+  char* bytes = rowBytes[row - 1];
+  for (int column = 1; column <= ConsoleColumns; ++column) {
+    ConsoleCell cell = cellAt(row, column);
+    bytes[column - 1] = cell < 0x80 && cell != WideCharTail ? static_cast<char>(cell) : '?';
+  }
+  return bytes;
+}
+
+std::string consoleRowUtf8(int row) {
+  if (row < 1) row = 1;
+  if (row > ConsoleRows) row = ConsoleRows;
+  std::string text;
+  for (int column = 1; column <= ConsoleColumns; ++column)
+    if (cellAt(row, column) != WideCharTail) appendUtf8(text, cellAt(row, column));
+  return text;
 }
 int consoleCursorRow() {
   return cursorRow;
 }
 int consoleCursorColumn() {
   return cursorColumn;
+}
+
+std::string cellsAsUtf8(const ConsoleCell* cells, int count) {
+  std::string text;
+  size_t kept = 0;
+  for (int i = 0; i < count; ++i) {
+    if (cells[i] == WideCharTail) continue;
+    appendUtf8(text, cells[i]);
+    if (cells[i] != U' ') kept = text.size();
+  }
+  text.resize(kept);
+  return text;
 }

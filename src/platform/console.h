@@ -2,10 +2,16 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 constexpr int ConsoleColumns = 80;
 constexpr int ConsoleRows = 50;
 constexpr int MaxLineLength = 8192;
+
+// A cell of the grid holds one character's code point, always one a terminal may show. A wide
+// character takes two cells: its code in the left one, WideCharTail in the right one.
+using ConsoleCell = char32_t;
+constexpr ConsoleCell WideCharTail = 0;
 
 void consoleClear();
 // Back to program start: a blank grid, the cursor home, nothing waiting to be shown.
@@ -13,7 +19,13 @@ void consoleReset();
 // Shows the grid now if it changed since it was last shown (before the console is left).
 void consoleFlush();
 void consoleLocate(int row, int column);
+// Text is read as UTF-8 when the console's character set is UTF-8, else byte by byte; what a
+// terminal should not be sent shows as "?".
 void consolePrint(const char* text, size_t length, bool newline);
+// The cells text takes on the console, and the bytes of its start that fit in a number of
+// cells: the widths the score column is placed by.
+int consoleTextWidth(const char* text, size_t length);
+size_t consoleFittingPrefix(const char* text, size_t length, int cells);
 // Prints the prompt, echoes the typed line, moves to the next row. Stores at most capacity - 1
 // bytes and a terminating NUL. Returns its length, or -1 when the input has ended before
 // anything was typed.
@@ -22,7 +34,11 @@ int readLine(const char* prompt, char* line, int capacity);
 // -1 once the input has ended.
 int pollKey(char key[2]);
 
-// The grid as shown, for tests: row 1..50, exactly 80 bytes, not terminated.
+// The grid as shown, for tests: row 1..50, exactly 80 bytes (a cell beyond ASCII as "?"), not
+// terminated; and the same row as UTF-8, every character as the cells hold it.
 const char* consoleRowText(int row);
+std::string consoleRowUtf8(int row);
 int consoleCursorRow();
 int consoleCursorColumn();
+// The rows of a grid as UTF-8 lines, their trailing blanks cut, for the consoles that print.
+std::string cellsAsUtf8(const ConsoleCell* cells, int count);

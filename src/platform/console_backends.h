@@ -1,10 +1,11 @@
 // The consoles of the real backend, one file each; backend_console.cpp picks one at begin.
+// Each shows the grid of cells that console.h describes.
 #pragma once
 
 // ncurses on the terminal of standard input and output. Begin is false when there is none.
 bool cursesConsoleBegin();
 void cursesConsoleEnd();
-void cursesConsoleShow(const char* grid, int row, int column);
+void cursesConsoleShow(const char32_t* cells, int row, int column);
 int cursesConsoleReadLine(char* line, int capacity);
 int cursesConsolePollKey(char key[2]);
 // Puts the terminal back as it was before curses, if curses has it now: for an exit that cannot
@@ -14,13 +15,13 @@ void cursesConsoleRestoreTerminal();
 // Plain lines of text on standard output, bytes from standard input.
 void plainConsoleBegin();
 void plainConsoleEnd();
-void plainConsoleShow(const char* grid);
+void plainConsoleShow(const char32_t* cells);
 int plainConsoleReadLine(char* line, int capacity);
 int plainConsolePollKey(char key[2]);
 
 // The grid drawn in the game window. Begin is false when no window can be had.
 bool windowConsoleBegin();
 void windowConsoleEnd();
-void windowConsoleShow(const char* grid, int row, int column);
+void windowConsoleShow(const char32_t* cells, int row, int column);
 int windowConsoleReadLine(char* line, int capacity);
 int windowConsolePollKey(char key[2]);

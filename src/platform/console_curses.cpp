@@ -2,14 +2,17 @@
 // was before the next window opens, at exit and on a fatal signal.
 #include "platform/console_backends.h"
 
+#include "platform/backend.h"
 #include "platform/console.h"
 #include "platform/fatal_signals.h"
+#include "platform/text_cells.h"
 
 #include <curses.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
+#include <string>
 #include <termios.h>
 #include <unistd.h>
 
@@ -119,12 +122,22 @@ void enterCursesMode() {
   if (!exitHookInstalled) exitHookInstalled = std::atexit(leaveAtExit) == 0;
 }
 
-void showCurses(const char* grid, int row, int column) {
+void showCurses(const char32_t* cells, int row, int column) {
   erase();
   const int rows = LINES < ConsoleRows ? LINES : ConsoleRows;
   const int columns = COLS < ConsoleColumns ? COLS : ConsoleColumns;
-  for (int r = 0; r < rows; ++r)
-    mvaddnstr(r, 0, grid + r * ConsoleColumns, columns);
+  wchar_t line[ConsoleColumns];
+  for (int r = 0; r < rows; ++r) {
+    const char32_t* cell = cells + r * ConsoleColumns;
+    int length = 0;
+    for (int c = 0; c < columns; ++c) {
+      if (cell[c] == WideCharTail) continue;
+      // A wide character whose right half lies past a narrow terminal's edge shows as a blank.
+      bool cut = c + 1 == columns && c + 1 < ConsoleColumns && cell[c + 1] == WideCharTail;
+      line[length++] = cut ? L' ' : static_cast<wchar_t>(cell[c]);
+    }
+    mvaddnwstr(r, 0, line, length);
+  }
   int y = row - 1 < LINES - 1 ? row - 1 : LINES - 1;
   int x = column - 1 < COLS - 1 ? column - 1 : COLS - 1;
   move(y < 0 ? 0 : y, x < 0 ? 0 : x);
@@ -173,6 +186,57 @@ int readLineCurses(char* line, int capacity) {
   return ended && length == 0 ? -1 : length;
 }
 
+// The bytes of the line's last character: the line holds only what was typed and stored whole.
+int lastCharStart(const char* line, int length) {
+  int start = length - 1;
+  while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80)
+    --start;
+  return start;
+}
+
+// In a UTF-8 locale: whole characters in, as UTF-8; Backspace takes a whole character back and
+// the cells its echo took.
+int readLineUtf8(char* line, int capacity) {
+  nodelay(stdscr, FALSE);
+  int length = 0;
+  bool ended = false;
+  for (;;) {
+    wint_t ch = 0;
+    int kind = get_wch(&ch);
+    if (kind == ERR) {
+      ended = true;
+      break;
+    }
+    bool special = kind == KEY_CODE_YES;
+    if ((special && ch == KEY_ENTER) || (!special && (ch == L'\n' || ch == L'\r'))) break;
+    if ((special && ch == KEY_BACKSPACE) || (!special && (ch == 127 || ch == L'\b'))) {
+      if (length > 0) {
+        int start = lastCharStart(line, length);
+        int width = textWidth(line + start, static_cast<size_t>(length - start), true);
+        length = start;
+        for (int i = 0; i < width; ++i)
+          echoBackspace();
+      }
+    } else if (!special && ch >= 0x20 && ch != 0x7F && ch <= 0x10FFFF) {
+      std::string bytes;
+      appendUtf8(bytes, static_cast<char32_t>(ch));
+      bool valid = false;
+      char32_t code = 0;
+      decodeUtf8(bytes.data(), bytes.size(), code, valid);
+      if (valid && length + static_cast<int>(bytes.size()) <= capacity) {
+        bytes.copy(line + length, bytes.size());
+        length += static_cast<int>(bytes.size());
+        // Kept in the name as typed, echoed as the grid will show it.
+        wchar_t shown = static_cast<wchar_t>(shownChar(code).code);
+        addnwstr(&shown, 1);
+      }
+    }
+    refresh();
+  }
+  nodelay(stdscr, TRUE);
+  return ended && length == 0 ? -1 : length;
+}
+
 int pollKeyCurses(char key[2]) {
   int ch = getch();
   if (ch == ERR) return terminalEnded() ? -1 : 0;
@@ -209,12 +273,12 @@ void cursesConsoleEnd() {
   restoreSignalHandlers();
 }
 
-void cursesConsoleShow(const char* grid, int row, int column) {
-  showCurses(grid, row, column);
+void cursesConsoleShow(const char32_t* cells, int row, int column) {
+  showCurses(cells, row, column);
 }
 
 int cursesConsoleReadLine(char* line, int capacity) {
-  return readLineCurses(line, capacity);
+  return backendConsoleUtf8() ? readLineUtf8(line, capacity) : readLineCurses(line, capacity);
 }
 
 int cursesConsolePollKey(char key[2]) {

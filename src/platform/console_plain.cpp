@@ -8,32 +8,28 @@
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
 
 bool inputEnded = false;
 // A screen is printed only when it differs from the one printed before.
-char printedGrid[ConsoleRows * ConsoleColumns];
+char32_t printedGrid[ConsoleRows * ConsoleColumns];
 bool anyPrinted = false;
 
-// A row's length with its trailing blanks cut.
-int rowLength(const char* grid, int row) {
-  int length = ConsoleColumns;
-  while (length > 0 && grid[row * ConsoleColumns + length - 1] == ' ')
-    --length;
-  return length;
-}
-
-void showPlain(const char* grid) {
-  if (anyPrinted && std::memcmp(grid, printedGrid, sizeof printedGrid) == 0) return;
-  std::memcpy(printedGrid, grid, sizeof printedGrid);
+void showPlain(const char32_t* cells) {
+  if (anyPrinted && std::memcmp(cells, printedGrid, sizeof printedGrid) == 0) return;
+  std::memcpy(printedGrid, cells, sizeof printedGrid);
   anyPrinted = true;
-  int last = ConsoleRows;
-  while (last > 0 && rowLength(grid, last - 1) == 0)
-    --last;
+  std::string lines[ConsoleRows];
+  int last = 0;
+  for (int r = 0; r < ConsoleRows; ++r) {
+    lines[r] = cellsAsUtf8(cells + r * ConsoleColumns, ConsoleColumns);
+    if (!lines[r].empty()) last = r + 1;
+  }
   for (int r = 0; r < last; ++r) {
-    std::fwrite(grid + r * ConsoleColumns, 1, static_cast<size_t>(rowLength(grid, r)), stdout);
+    std::fwrite(lines[r].data(), 1, lines[r].size(), stdout);
     std::fputc('\n', stdout);
   }
   // Nobody can see a console that can no longer be written (a closed pipe, a full disk), so
@@ -107,8 +103,8 @@ void plainConsoleEnd() {
   std::fflush(stdout);
 }
 
-void plainConsoleShow(const char* grid) {
-  showPlain(grid);
+void plainConsoleShow(const char32_t* cells) {
+  showPlain(cells);
 }
 
 int plainConsoleReadLine(char* line, int capacity) {

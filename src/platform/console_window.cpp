@@ -6,7 +6,7 @@ bool windowConsoleBegin() {
   return false;
 }
 void windowConsoleEnd() {}
-void windowConsoleShow(const char*, int, int) {}
+void windowConsoleShow(const char32_t*, int, int) {}
 int windowConsoleReadLine(char*, int) {
   return -1;
 }

@@ -28,6 +28,8 @@ void pressAt(double time);
 void typeLine(const std::string& line);
 void typeKeys(const std::string& keys);
 void endInput();
+// The console's text read as UTF-8, as in a UTF-8 locale; byte by byte by default.
+void setConsoleUtf8(bool utf8);
 
 int presents();
 int windowsOpened();

@@ -25,8 +25,7 @@ void showRow(const HighScoreTable& table, int i) {
   int column = table.nameWidth + 2;
   int lastFit = ConsoleColumns - scoreTextLength(row.entryScore) + 1;
   if (column > lastFit) column = lastFit;
-  size_t shown = row.entryName.size();
-  if (shown > static_cast<size_t>(column - 1)) shown = static_cast<size_t>(column - 1);
+  size_t shown = consoleFittingPrefix(row.entryName.data(), row.entryName.size(), column - 1);
   locate(i + 1, 1);
   printText(row.entryName.data(), shown, true);
   locate(i + 1, column);
@@ -81,8 +80,9 @@ bool showHighScores() {
     HighScoreRow& row = table.rows[newRow];
     row.entryName = typedName();
     row.entryScore = game.score;
-    if (static_cast<int32_t>(row.entryName.size()) > table.nameWidth)
-      table.nameWidth = static_cast<int32_t>(row.entryName.size());
+    // The width it shows in, so that a name beyond ASCII lines up with the others.
+    int32_t width = consoleTextWidth(row.entryName.data(), row.entryName.size());
+    if (width > table.nameWidth) table.nameWidth = width;
     clearScreen();
     showTable(table, TableRows);
   }

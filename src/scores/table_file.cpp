@@ -1,6 +1,7 @@
 // The high-score file: read as twenty text fields, and its text as written.
 #include "scores/high_scores.h"
 
+#include "platform/console.h"
 #include "shell/fields.h"
 #include "shell/plain_files.h"
 #include "shell/rounding.h"
@@ -84,7 +85,8 @@ bool loadTable(const char* path, HighScoreTable& table) {
   for (HighScoreRow& row : table.rows) {
     readField(source, field);
     row.entryName.assign(field.text, static_cast<size_t>(field.length));
-    if (field.length > table.nameWidth) table.nameWidth = field.length;
+    int32_t width = consoleTextWidth(field.text, static_cast<size_t>(field.length));
+    if (width > table.nameWidth) table.nameWidth = width;
     readField(source, field);
     row.entryScore = roundToInt32(fieldToNumber(field));
   }

@@ -178,4 +178,33 @@ TEST_F(HighScoreScreen, WideNamesKeepTheScoreInsideTheConsole) {
   EXPECT_EQ(readFile("hiscore.txt").substr(0, file.size()), file);
 }
 
+TEST_F(HighScoreScreen, InAUtf8ConsoleScoresArePlacedByTheWidthNamesShowIn) {
+  scripted::setConsoleUtf8(true);
+  const std::string zoeWithDiaeresis = "Zo\xc3\xab";
+  const std::string wide = "\xe4\xb8\xad\xe6\x96\x87"; // four cells
+  writeFile("hiscore.txt", "Zoe\r\n500\r\n" + zoeWithDiaeresis + "\r\n400\r\n");
+  scripted::typeLine(wide + "x");
+  run(450);
+  auto shownRow = [](int row) {
+    std::string text = consoleRowUtf8(row);
+    return text.erase(text.find_last_not_of(' ') + 1);
+  };
+  EXPECT_EQ(shownRow(1), "Zoe    500");
+  EXPECT_EQ(shownRow(2), wide + "x  450");
+  EXPECT_EQ(shownRow(3), zoeWithDiaeresis + "    400");
+  // The file keeps the bytes as typed.
+  const std::string kept =
+      "Zoe\r\n500\r\n" + wide + "x\r\n450\r\n" + zoeWithDiaeresis + "\r\n400\r\n";
+  EXPECT_EQ(readFile("hiscore.txt").substr(0, kept.size()), kept);
+
+  // A name too wide for the console is cut before the score, in whole characters.
+  std::string longName;
+  for (int i = 0; i < 40; ++i)
+    longName += wide.substr(0, 3);
+  writeFile("hiscore.txt", "a\r\n9\r\n" + longName + "\r\n5\r\n");
+  run(0);
+  // 80 cells of name: " 5" goes to column 79, after 39 whole characters.
+  EXPECT_EQ(shownRow(2), longName.substr(0, 3 * 39) + " 5");
+}
+
 } // namespace

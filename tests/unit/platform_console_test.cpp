@@ -16,6 +16,11 @@ std::string row(int r) {
   return text.erase(text.find_last_not_of(' ') + 1);
 }
 
+std::string utf8Row(int r) {
+  std::string text = consoleRowUtf8(r);
+  return text.erase(text.find_last_not_of(' ') + 1);
+}
+
 class PlatformConsole : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -75,9 +80,37 @@ TEST_F(PlatformConsole, LongTextWrapsAndTheBottomRowDoesNotScroll) {
   EXPECT_EQ(row(1), "top" + std::string(74, ' ') + "abc");
 }
 
-TEST_F(PlatformConsole, ControlAndNonAsciiBytesShowAsQuestionMarks) {
-  printText("a\tb\x01\x7f\xc3\xa9\n\x1b[2J", false);
-  EXPECT_EQ(row(1), "a?b??????[2J");
+TEST_F(PlatformConsole, ControlBytesShowAsQuestionMarksAndUtf8OnlyInAUtf8Console) {
+  const std::string text = "a\tb\x01\x7f\xc3\xa9\n\x1b[2J\xc2\x85\xe2\x80\xae\xff\xc3";
+  printText(text.c_str(), false);
+  EXPECT_EQ(utf8Row(1), "a?b??????[2J???????");
+  scripted::setConsoleUtf8(true);
+  clearScreen();
+  printText(text.c_str(), false);
+  // C1 controls, direction overrides and broken sequences still show as "?".
+  EXPECT_EQ(utf8Row(1), "a?b??\xc3\xa9??[2J????");
+  EXPECT_EQ(row(1), "a?b?????[2J????");
+}
+
+TEST_F(PlatformConsole, WideCharactersTakeTwoCellsAndNeverStartInTheLastColumn) {
+  scripted::setConsoleUtf8(true);
+  const char* middle = "\xe4\xb8\xad"; // two cells wide
+  locate(1, 79);
+  printText(middle, false);
+  printText(middle, false);
+  EXPECT_EQ(consoleRowUtf8(1).substr(78), "\xe4\xb8\xad");
+  // The second did not fit in column 80: it wrapped, and the cursor stands after it.
+  EXPECT_EQ(consoleRowUtf8(2).substr(0, 4), "\xe4\xb8\xad ");
+  EXPECT_EQ(consoleCursorRow(), 2);
+  EXPECT_EQ(consoleCursorColumn(), 3);
+  // Writing over either half leaves a blank in the other, never half a character.
+  locate(2, 2);
+  printText("x", false);
+  EXPECT_EQ(consoleRowUtf8(2).substr(0, 3), " x ");
+  locate(1, 79);
+  printText("y", false);
+  EXPECT_EQ(consoleRowUtf8(1).substr(78), "y ");
+  EXPECT_EQ(consoleTextWidth("Zo\xc3\xab", 4), 3);
 }
 
 TEST_F(PlatformConsole, ReadLineShowsThePromptEchoesAndEndsTheRow) {
