@@ -78,6 +78,7 @@ bool backendOpenWindow() {
 
 void backendCloseWindow() {
   pendingPage = nullptr;
+  sdlInputStopPads();
   endPause(secondsNow());
   sdlWindowClose();
 }

@@ -1,4 +1,5 @@
-// Events of the game window on SDL2: key state, presses, closing and typed text.
+// Events of the game window on SDL2: key state from the keyboard and game controllers, presses,
+// closing, pause requests and typed text.
 #include "platform/sdl_input.h"
 
 #include "platform/keyboard.h"
@@ -25,6 +26,11 @@ constexpr KeyTwin Twins[] = {
     {ScanPageUp, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9},
 };
 
+// Controllers beyond these are not read; a player rarely has more than two.
+constexpr int MaxPads = 8;
+// About a quarter of the stick's travel, so that a worn stick at rest steers nothing.
+constexpr int StickDeadZone = 32767 / 4;
+
 // Far more than a player types between two polls; a paste beyond it is cut.
 constexpr int TypedCapacity = 4096;
 
@@ -34,6 +40,8 @@ bool pressedSinceAsked = false;
 bool textMode = false;
 char typed[TypedCapacity];
 int typedLength = 0;
+bool padsStarted = false;
+SDL_GameController* pads[MaxPads] = {};
 
 void addTyped(const char* bytes, int length) {
   if (length > TypedCapacity - typedLength) length = TypedCapacity - typedLength;
@@ -75,7 +83,90 @@ bool onKeyDown(const SDL_KeyboardEvent& key) {
   return true;
 }
 
+SDL_JoystickID padId(SDL_GameController* pad) {
+  return SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+}
+
+void openPad(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (SDL_GameController* pad : pads)
+    if (pad && padId(pad) == id) return;
+  for (SDL_GameController*& pad : pads)
+    if (!pad) {
+      pad = SDL_GameControllerOpen(deviceIndex);
+      return;
+    }
+}
+
+void closePad(SDL_JoystickID id) {
+  for (SDL_GameController*& pad : pads)
+    if (pad && padId(pad) == id) {
+      SDL_GameControllerClose(pad);
+      pad = nullptr;
+    }
+}
+
+void startPads() {
+  if (padsStarted) return;
+  padsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  // Not every joystick already known gets an "added" event at the start.
+  for (int i = 0; padsStarted && i < SDL_NumJoysticks(); ++i)
+    openPad(i);
+}
+
+bool padHolds(SDL_GameController* pad, int scanCode) {
+  auto button = [pad](SDL_GameControllerButton b) {
+    return SDL_GameControllerGetButton(pad, b) != 0;
+  };
+  const int x = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTX);
+  const int y = SDL_GameControllerGetAxis(pad, SDL_CONTROLLER_AXIS_LEFTY);
+  switch (scanCode) {
+  case ScanUp:
+    return button(SDL_CONTROLLER_BUTTON_DPAD_UP) || y < -StickDeadZone;
+  case ScanDown:
+    return button(SDL_CONTROLLER_BUTTON_DPAD_DOWN) || y > StickDeadZone;
+  case ScanLeft:
+    return button(SDL_CONTROLLER_BUTTON_DPAD_LEFT) || x < -StickDeadZone;
+  case ScanRight:
+    return button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) || x > StickDeadZone;
+  case ScanPageUp:
+    return button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER) ||
+           button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+  case ScanEscape:
+    return button(SDL_CONTROLLER_BUTTON_BACK);
+  default:
+    return false;
+  }
+}
+
+// As onKeyDown: false for the buttons that are no key press to the game.
+bool onPadButton(const SDL_ControllerButtonEvent& press) {
+  if (textMode) {
+    // The console's questions are answered y or n.
+    if (press.button == SDL_CONTROLLER_BUTTON_A) addTyped("y", 1);
+    if (press.button == SDL_CONTROLLER_BUTTON_B) addTyped("n", 1);
+    return true;
+  }
+  if (press.button == SDL_CONTROLLER_BUTTON_START) {
+    pauseWanted = !pauseWanted;
+    return false;
+  }
+  if (press.button == SDL_CONTROLLER_BUTTON_BACK) pauseWanted = false;
+  return true;
+}
+
 } // namespace
+
+void sdlInputStopPads() {
+  for (SDL_GameController*& pad : pads)
+    if (pad) {
+      SDL_GameControllerClose(pad);
+      pad = nullptr;
+    }
+  if (padsStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  padsStarted = false;
+}
 
 void sdlInputReset() {
   closeRequested = false;
@@ -86,6 +177,7 @@ void sdlInputReset() {
 
 void sdlInputPump() {
   if (!sdlWindowIsOpen()) return;
+  startPads();
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
     if (event.type == SDL_QUIT ||
@@ -102,6 +194,12 @@ void sdlInputPump() {
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
       // A player who switches away finds the game where it was left.
       if (!textMode && !closeRequested) pauseWanted = true;
+    } else if (event.type == SDL_CONTROLLERDEVICEADDED) {
+      openPad(event.cdevice.which);
+    } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
+      closePad(event.cdevice.which);
+    } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+      if (onPadButton(event.cbutton)) pressedSinceAsked = true;
     } else if (event.type == SDL_TEXTINPUT && textMode) {
       addTyped(event.text.text, static_cast<int>(strnlen(event.text.text, sizeof event.text.text)));
     }
@@ -132,7 +230,10 @@ bool sdlInputKeyDown(int scanCode) {
   if (!sdlWindowIsOpen()) return false;
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   for (const KeyTwin& twin : Twins)
-    if (twin.scanCode == scanCode) return state[twin.key] || state[twin.keypad];
+    if (twin.scanCode == scanCode && (state[twin.key] || state[twin.keypad])) return true;
+  // Keys and controllers together: held while any of them holds it.
+  for (SDL_GameController* pad : pads)
+    if (pad && padHolds(pad, scanCode)) return true;
   return false;
 }
 

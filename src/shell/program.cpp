@@ -43,7 +43,9 @@ constexpr const char* Usage =
     "  --version          show the version and exit\n"
     "\n"
     "Keys: the arrows steer, Page Up skips a level, Escape ends the run, P or Pause pauses,\n"
-    "M mutes, F11 or Alt+Enter toggles fullscreen.\n";
+    "M mutes, F11 or Alt+Enter toggles fullscreen.\n"
+    "A game controller: the d-pad or left stick steers, a shoulder button skips a level,\n"
+    "Back ends the run, Start pauses; A and B answer y and n where the window asks.\n";
 
 enum class Action { Play, Help, Version, CheckArt, Wrong };
 
