@@ -3,6 +3,7 @@
 // stderr about files that were refused.
 #include "assets/asset_files.h"
 
+#include "assets/path_case.h"
 #include "platform/settings.h"
 
 #include <cerrno>
@@ -26,7 +27,7 @@ bool readFile(const char* path, size_t limit, SizeRule rule, unsigned char*& byt
   size = 0;
   why.clear();
   // Non-blocking, so that a pipe or device given as an asset cannot stall the start.
-  int fd = open(nativePath(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  int fd = open(pathIgnoringCase(nativePath(path)).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     // A file that is not there is no fault: it ends a numbered sequence, or leaves an effect
     // or an interface picture out, as the game allows.

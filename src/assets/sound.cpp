@@ -2,6 +2,7 @@
 #include "assets/sound.h"
 
 #include "assets/asset_files.h"
+#include "assets/path_case.h"
 #include "assets/wav_check.h"
 #include "platform/fatal_signals.h"
 #include "platform/keyboard.h"
@@ -128,7 +129,7 @@ void loadSounds() {
   if (!deviceOpen) return;
   SavedDirectory saved{-1};
   // Without the folder every effect stays silent; the bare names must not find other files.
-  if (!enterDirectory("sound", saved)) return;
+  if (!enterDirectory(pathIgnoringCase("sound").c_str(), saved)) return;
   for (int32_t id = 0; id < EffectSlots; ++id) {
     if (isEffect(id)) chunks[id] = loadEffect(Effects[id].file);
   }
