@@ -72,8 +72,9 @@ hold_key() {
 
 capture() {
   local window=$1 out=$2
-  # Our own reader takes the classic 40-byte header only.
-  import -window "$window" "BMP3:$out"
+  # Our own reader takes the classic 40-byte header only. A window that closes while it is
+  # being captured can leave import waiting for ever, so it gets a bound.
+  timeout 10 import -window "$window" "BMP3:$out"
 }
 
 # Mean brightness (0..1) of a rectangle of a capture.
