@@ -12,6 +12,7 @@
 #include "shell/rounding.h"
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -140,6 +141,22 @@ void releaseArt() {
   registry.count = 0;
   for (const GuiPath& g : GuiPaths)
     releaseSpriteSet(*g.holder);
+}
+
+int spriteSlotCount() {
+  return static_cast<int>(std::size(SlotNames));
+}
+
+const char* spriteSlotName(int slot) {
+  return slot >= 0 && slot < spriteSlotCount() ? SlotNames[slot].name : nullptr;
+}
+
+int guiSetCount() {
+  return static_cast<int>(std::size(GuiPaths));
+}
+
+const char* guiSetPath(int set) {
+  return set >= 0 && set < guiSetCount() ? GuiPaths[set].path : nullptr;
 }
 
 void resetArt() {

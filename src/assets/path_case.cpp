@@ -17,13 +17,6 @@ char lowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool sameIgnoringCase(const char* a, const std::string& b) {
-  size_t i = 0;
-  for (; a[i] != '\0' && i < b.size(); ++i)
-    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
-  return a[i] == '\0' && i == b.size();
-}
-
 // The first name in byte order in folder that equals part but for case; empty when none does.
 std::string matchInFolder(const std::string& folder, const std::string& part) {
   std::string match;
@@ -45,6 +38,13 @@ std::string joined(const std::string& folder, const std::string& name) {
 }
 
 } // namespace
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
+  return true;
+}
 
 std::string pathIgnoringCase(const std::string& path) {
   if (path.empty() || !missing(path)) return path;

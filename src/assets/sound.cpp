@@ -158,6 +158,14 @@ void stopAudio() {
   }
 }
 
+const char* soundFileName(int32_t id) {
+  return isEffect(id) ? Effects[id].file : nullptr;
+}
+
+WavCheck checkSoundBytes(const unsigned char* bytes, size_t size) {
+  return checkWav(bytes, size, OutputRate, OutputChannels);
+}
+
 void resetSound() {
   stopAudio();
   for (int& plays : playsStarted)

@@ -1,6 +1,9 @@
 // Sound effects by number, on the audio library.
 #pragma once
 
+#include "assets/wav_check.h"
+
+#include <cstddef>
 #include <cstdint>
 
 enum SoundId : int32_t {
@@ -24,5 +27,9 @@ void stopAudio();
 // missing file, no device, or the effect at its limit), and how many sound now.
 int soundPlaysStarted(int32_t id);
 int soundPlayingNow(int32_t id);
+// For checking a pack: the file of an effect (null for an id that is none), and what our own
+// look at a file's bytes says before the mixer would get them.
+const char* soundFileName(int32_t id);
+WavCheck checkSoundBytes(const unsigned char* bytes, size_t size);
 // Program-start state: the device closed and the counts 0.
 void resetSound();

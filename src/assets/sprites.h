@@ -56,5 +56,11 @@ bool loadArt();
 int32_t findSprite(const std::string& name);
 const Image* currentFrame(int32_t index);
 void releaseArt();
+// The names the sprite slots are filled by and the paths of the interface sets, in the order
+// loadArt uses them (null past the last), for checking a pack.
+int spriteSlotCount();
+const char* spriteSlotName(int slot);
+int guiSetCount();
+const char* guiSetPath(int set);
 // Program-start state: nothing loaded and every slot -1.
 void resetArt();

@@ -2,6 +2,7 @@
 // Options are read here and nowhere else; the rest of the game sees only the settings.
 #include "shell/program.h"
 
+#include "assets/art_check.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "scores/high_scores.h"
@@ -212,9 +213,12 @@ int programMain(int argc, char** argv) {
     std::fprintf(stderr, "fairway: not understood: %s\n", parsed.wrong.c_str());
     std::fputs(Usage, stderr);
     return 2;
-  case Action::CheckArt:
-    std::fputs("fairway: --check-art is not available yet\n", stderr);
-    return 1;
+  case Action::CheckArt: {
+    std::string folder = parsed.checkArtFolder;
+    if (folder.empty())
+      folder = findDataFolder({settings.dataFolder, workingDirectory(), executablePath()}).folder;
+    return checkArt(folder, stdout);
+  }
   case Action::Play:
     break;
   }
