@@ -124,9 +124,8 @@ void checkList(FILE* out, FILE* list, std::vector<SpriteSet*>& sets, Findings& f
   ByteSource source = sourceFromFile(list);
   readField(source, entry);
   int32_t highest = roundToInt32(fieldToNumber(entry) - 1.0);
-  std::fprintf(out, "art/bmpfiles.txt: %lld entr%s\n",
-               static_cast<long long>(highest) + 1 > 0 ? static_cast<long long>(highest) + 1 : 0,
-               highest == 0 ? "y" : "ies");
+  long long entries = highest < 0 ? 0 : static_cast<long long>(highest) + 1;
+  std::fprintf(out, "art/bmpfiles.txt: %lld entr%s\n", entries, entries == 1 ? "y" : "ies");
   for (int64_t index = 0; index <= highest; ++index) {
     bool ended = atEnd(source);
     readField(source, entry);
@@ -134,8 +133,9 @@ void checkList(FILE* out, FILE* list, std::vector<SpriteSet*>& sets, Findings& f
     SpriteSet* set = loadSpriteSet(path);
     std::string label = std::to_string(index + 1) + " \"" + printable(path) + "\"";
     if (!set) {
-      PictureFacts first = inspectPicture(path);
-      std::string why = path.empty() ? "an empty field" : first.why;
+      std::string why = path.empty()                           ? "an empty field"
+                        : path.find('\0') != std::string::npos ? "a name holding a NUL byte"
+                                                               : inspectPicture(path).why;
       std::fprintf(out, "  %s: refused (%s)%s\n", label.c_str(), why.c_str(),
                    findings.stops ? "" : "; the game stops here with its message");
       findings.stops = true;
