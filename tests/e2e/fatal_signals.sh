@@ -5,7 +5,11 @@ source "$(dirname "$0")/lib.sh"
 
 start_x
 copy_game
+base_sock=$sock
 for name in SEGV BUS FPE ILL ABRT; do
+  # A server of its own each time: a new session on a socket whose server is still going down
+  # is refused now and then.
+  sock="$base_sock$name"
   rm -f "$work/status" "$work/stty"
   tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
     "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy '$FAIRWAY_BIN'; echo \$? > '$work/status'; \
