@@ -36,11 +36,24 @@ bool beginCursesInLocale() {
   return false;
 }
 
-// A desktop launcher starts a game with standard input on /dev/null, or with none at all.
+// A desktop launcher starts a game with standard input on /dev/null, or with none at all. A
+// closed one is filled with /dev/null before main, before anything opens a file: the first
+// file opened would otherwise take its place (the display's socket, say) and be read as the
+// player's typing.
+bool fillClosedInput() {
+  struct stat info {};
+  if (fstat(STDIN_FILENO, &info) == 0) return false;
+  int fd = open("/dev/null", O_RDONLY);
+  if (fd > STDIN_FILENO) close(fd);
+  return true;
+}
+
+const bool inputWasClosed = fillClosedInput();
+
 bool inputIsNullOrClosed() {
   struct stat info {};
-  if (fstat(STDIN_FILENO, &info) != 0) return true;
   struct stat null {};
+  if (inputWasClosed || fstat(STDIN_FILENO, &info) != 0) return true;
   return S_ISCHR(info.st_mode) && stat("/dev/null", &null) == 0 && info.st_rdev == null.st_rdev;
 }
 
@@ -49,6 +62,7 @@ ActiveConsole beginConsole() {
   if (kind == ConsoleKind::Auto)
     kind = inputIsNullOrClosed() ? ConsoleKind::Window : ConsoleKind::Terminal;
   if (kind == ConsoleKind::Window && windowConsoleBegin()) return WindowConsole;
+  closeGameWindow();
   if (kind != ConsoleKind::Plain && beginCursesInLocale()) return CursesConsole;
   plainConsoleBegin();
   return PlainConsole;
@@ -64,6 +78,10 @@ void backendConsoleBegin() {
 bool backendConsoleUtf8() {
   // The window's text input always gives UTF-8.
   return active == WindowConsole || (active != NoConsole && localeUtf8);
+}
+
+bool windowConsoleIsActive() {
+  return active == WindowConsole;
 }
 
 void backendConsoleEnd() {

@@ -1,5 +1,6 @@
 // The real backend's window, keyboard, clock and delays, on SDL2.
 #include "platform/backend.h"
+#include "platform/console_backends.h"
 #include "platform/keyboard.h"
 #include "platform/pause.h"
 #include "platform/sdl_input.h"
@@ -76,11 +77,22 @@ bool backendOpenWindow() {
   return false;
 }
 
-void backendCloseWindow() {
+void closeGameWindow() {
   pendingPage = nullptr;
   sdlInputStopPads();
   endPause(secondsNow());
   sdlWindowClose();
+}
+
+void backendCloseWindow() {
+  // The console drawn in the window keeps it, and the pads that answer there: one window from
+  // the run to the next.
+  if (!windowConsoleIsActive()) {
+    closeGameWindow();
+    return;
+  }
+  pendingPage = nullptr;
+  endPause(secondsNow());
 }
 
 void backendPresent(const uint32_t* pixels) {

@@ -25,3 +25,8 @@ void windowConsoleEnd();
 void windowConsoleShow(const char32_t* cells, int row, int column);
 int windowConsoleReadLine(char* line, int capacity);
 int windowConsolePollKey(char key[2]);
+// The game window closed with all that came with it (the pads, a pause). Before a terminal
+// console starts, so that SDL has handed back the signals that console takes.
+void closeGameWindow();
+// Whether the console now begun is drawn in the game window, which then stays open for it.
+bool windowConsoleIsActive();

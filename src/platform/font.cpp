@@ -1,14 +1,14 @@
 // Our 8x8 font: a sheet of glyphs drawn for this game, packed into bit rows when compiled.
 #include "platform/font.h"
 
+#include "platform/glyph_sheet.h"
+
 namespace {
 
 constexpr int FirstPrintable = 0x20;
 constexpr int LastPrintable = 0x7E;
 constexpr int GlyphCount = LastPrintable - FirstPrintable + 2; // the last is the placeholder
 constexpr int PlaceholderGlyph = GlyphCount - 1;
-constexpr int GlyphsPerStrip = 8;
-constexpr int StripRowLength = GlyphsPerStrip * 9 - 1; // glyphs 8 wide, a blank between
 
 // Eight glyphs a strip, a string per pixel row, '#' is ink. The last glyph is the hollow box
 // shown for every byte outside printable ASCII, so a stray byte is visible, never invisible.
@@ -123,41 +123,11 @@ constexpr const char* Sheet[GlyphCount / GlyphsPerStrip * 8] = {
     "........ .#####.. ........ ........ ........ ........ ........ ########",
 };
 
-struct GlyphRows {
-  uint8_t rows[GlyphCount][8];
-};
+// A sheet holds as many glyphs as lines: eight glyphs of eight rows a strip.
+static_assert(sizeof Sheet / sizeof Sheet[0] == GlyphCount);
+static_assert(sheetIsWellFormed(Sheet), "every sheet row holds eight 8-pixel glyph rows");
 
-constexpr bool sheetIsWellFormed() {
-  for (const char* line : Sheet) {
-    int length = 0;
-    for (; line[length] != '\0'; ++length) {
-      char c = line[length];
-      bool gap = length % 9 == 8;
-      if (gap ? c != ' ' : (c != '#' && c != '.')) return false;
-    }
-    if (length != StripRowLength) return false;
-  }
-  return true;
-}
-static_assert(sheetIsWellFormed(), "every sheet row holds eight 8-pixel glyph rows");
-
-constexpr GlyphRows pack() {
-  GlyphRows packed{};
-  for (int g = 0; g < GlyphCount; ++g) {
-    int strip = g / GlyphsPerStrip;
-    int offset = (g % GlyphsPerStrip) * 9;
-    for (int r = 0; r < 8; ++r) {
-      const char* line = Sheet[strip * 8 + r];
-      uint8_t bits = 0;
-      for (int c = 0; c < 8; ++c)
-        if (line[offset + c] == '#') bits = static_cast<uint8_t>(bits | (0x80 >> c));
-      packed.rows[g][r] = bits;
-    }
-  }
-  return packed;
-}
-
-constexpr GlyphRows Glyphs = pack();
+constexpr GlyphRows<GlyphCount> Glyphs = packSheet(Sheet);
 
 } // namespace
 

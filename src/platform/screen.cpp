@@ -259,21 +259,21 @@ void printInteger(int32_t n, bool newline) {
 }
 
 void closeScreen() {
+  // The console first, so that one drawn in the window can keep it.
+  backendConsoleBegin();
   if (open) {
     backendCloseWindow();
     open = false;
   }
-  backendConsoleBegin();
   consoleClear();
 }
 
 void shutdownScreen() {
-  if (open) {
-    backendCloseWindow();
-    open = false;
-  }
   consoleFlush();
   backendConsoleEnd();
+  // After the console: a window it kept closes too.
+  backendCloseWindow();
+  open = false;
   resetPages();
   consoleReset();
 }

@@ -58,6 +58,47 @@ TEST(PlatformFont, PrintableBytesHaveDistinctGlyphsOthersTheHollowBox) {
   }
 }
 
+std::string characterBits(char32_t code) {
+  return std::string(reinterpret_cast<const char*>(glyphForCharacter(code)), 8);
+}
+
+TEST(PlatformFont, Latin1LettersHaveGlyphsOfTheirOwnOtherCharactersTheBox) {
+  const std::string box = glyphBits(0);
+  std::set<std::string> seen;
+  for (int byte = 0x20; byte < 0x7F; ++byte) {
+    EXPECT_EQ(characterBits(static_cast<char32_t>(byte)),
+              glyphBits(static_cast<unsigned char>(byte)));
+    seen.insert(glyphBits(static_cast<unsigned char>(byte)));
+  }
+  for (char32_t code = 0xC0; code <= 0xFF; ++code) {
+    SCOPED_TRACE(static_cast<int>(code));
+    EXPECT_NE(characterBits(code), box);
+    EXPECT_TRUE(seen.insert(characterBits(code)).second) << "same glyph as another character";
+  }
+  // C1 controls, the Latin-1 signs, the first character past Latin-1, a far one.
+  for (char32_t code : {0x7FU, 0x80U, 0x9FU, 0xA0U, 0xBFU, 0x100U, 0x20ACU, 0xFFFDU, 0x10FFFFU})
+    EXPECT_EQ(characterBits(code), box) << static_cast<int>(code);
+}
+
+TEST(PlatformFont, AMarkedSmallLetterIsItsLetterWithTheMarkAbove) {
+  struct Case {
+    char32_t marked;
+    char base;
+    int firstRow; // the rows from here to the last one are the base letter's
+    int lastRow;
+  };
+  const Case cases[] = {{U'à', 'a', 2, 7}, {U'é', 'e', 2, 7}, {U'ñ', 'n', 2, 7}, {U'ö', 'o', 2, 7},
+                        {U'ü', 'u', 2, 7}, {U'ý', 'y', 2, 7}, {U'ç', 'c', 0, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    const std::string marked = characterBits(c.marked);
+    const std::string base = glyphBits(static_cast<unsigned char>(c.base));
+    int rows = c.lastRow - c.firstRow + 1;
+    EXPECT_EQ(marked.substr(c.firstRow, rows), base.substr(c.firstRow, rows));
+    EXPECT_NE(marked, base);
+  }
+}
+
 TEST_F(PlatformText, EveryPixelOfACellIsPaintedWhiteOnBlack) {
   for (int i = 0; i < PagePixels; ++i)
     page()[i] = 0x00336699;

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The high-score table in the game window, as a desktop launcher starts the game (standard
+# input on /dev/null, then closed): the table drawn in the window, a name typed into it, y and
+# a second run in the same window, n; and closing the window at the name.
+source "$(dirname "$0")/lib.sh"
+: "${FAIRWAY_WINDOW_TEXT:?path to the window text reader}"
+: "${FAIRWAY_CLOSE:?path to the window closer}"
+
+start_x
+copy_game
+export HOME="$work/home" XDG_DATA_HOME="$work/xdg"
+mkdir -p "$HOME"
+
+# Out of any terminal: standard input as given, the exit status to $work/status.
+start_detached() {
+  rm -f "$work/status"
+  (cd "$work/game" && SDL_AUDIODRIVER=dummy "$FAIRWAY_BIN" "$@" >"$work/stdout" 2>"$work/stderr"
+    echo $? >"$work/status") &
+}
+
+window_rows() {
+  capture "$1" "$work/console.bmp"
+  "$FAIRWAY_WINDOW_TEXT" "$work/console.bmp"
+}
+
+# Waits until row $2 of the console in the window reads exactly $3.
+wait_row() {
+  local window=$1 row=$2 text=$3
+  for _ in $(seq 60); do
+    [ "$(window_rows "$window" | sed -n "${row}p")" = "$text" ] && return 0
+    sleep 0.1
+  done
+  window_rows "$window" | head -n 14 >&2
+  fail "row $row of the window never read: $text"
+}
+
+typed() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool type --delay 120 "$2"
+}
+
+# One run to the table: a level skip is worth 2000.
+play_to_table() {
+  local window=$1
+  sleep 0.3
+  hold_key "$window" Prior 0.25
+  sleep 0.25
+  hold_key "$window" Escape 0.25
+}
+
+start_detached --console window </dev/null
+win=$(game_window)
+play_to_table "$win"
+wait_row "$win" 12 "ENTER YOUR NAME"
+rows=$(window_rows "$win")
+[ "$(sed -n 1p <<<"$rows")" = "Niblick        250000" ] || fail "row 1: $(sed -n 1p <<<"$rows")"
+[ "$(sed -n 9p <<<"$rows")" = "Mulligan       3125" ] || fail "row 9: $(sed -n 9p <<<"$rows")"
+[ "$(sed -n 13,50p <<<"$rows" | tr -d '\n')" = "" ] || fail "text below the prompt"
+# Below the 80x50 cells the window is black.
+read -r inside outside < <("$FAIRWAY_PROBE" lit "$work/console.bmp" 0 400 640 80)
+[ "$inside" -eq 0 ] || fail "$inside lit pixels below the console"
+
+# Latin-1 letters show with their own glyphs (the cursor reads as "_"); Backspace takes a
+# whole character.
+typed "$win" "Zoëx"
+wait_row "$win" 10 "Zoëx_"
+xdotool key --delay 120 BackSpace BackSpace
+wait_row "$win" 10 "Zo_"
+typed "$win" "ë"
+wait_row "$win" 10 "Zoë_"
+xdotool key Return
+wait_row "$win" 12 "Play again?"
+grep -qE '^Zoë +2000$' <<<"$(window_rows "$win" | sed -n 10p)" || fail "no new row in the table"
+typed "$win" "y"
+# The same window carries the second run.
+for _ in $(seq 60); do
+  [ "$(window_rows "$win" | sed -n 12p)" != "Play again?" ] && break
+  sleep 0.1
+done
+[ "$(xdotool search --name '^Fairway Havoc$' | head -n 1)" = "$win" ] || fail "a new window for the second run"
+sleep 0.3
+hold_key "$win" Escape 0.25
+wait_row "$win" 12 "Play again?"
+typed "$win" "n"
+[ "$(wait_status)" = "0" ] || fail "exit status $(cat "$work/status")"
+no_window_left
+
+expected=$(printf '%s\r\n' Niblick 250000 Sandwedge 200000 Albatross 150000 Greenskeepers 100000 \
+  Lob 50000 Birdie 25000 Eagle 12500 Hazardous 6250 Mulligan 3125 Zoë 2000 | od -c)
+[ "$(od -c "$work/game/hiscore.txt")" = "$expected" ] || fail "hiscore.txt differs: $(od -c "$work/game/hiscore.txt" | tail -5)"
+[ ! -e "$XDG_DATA_HOME" ] || fail "a table under XDG_DATA_HOME for a game started in its folder"
+
+# Standard input closed, the console left to choose: the window again. Closing it at the name
+# ends the input: the row is kept with an empty name, and the game ends.
+rm "$work/game/hiscore.txt"
+start_detached <&-
+win=$(game_window)
+play_to_table "$win"
+wait_row "$win" 12 "ENTER YOUR NAME"
+typed "$win" "Half"
+wait_row "$win" 10 "Half_"
+"$FAIRWAY_CLOSE" "$win"
+[ "$(wait_status)" = "0" ] || fail "exit status $(cat "$work/status") after the window was closed"
+no_window_left
+expected=$(printf '%s\r\n' Niblick 250000 Sandwedge 200000 Albatross 150000 Greenskeepers 100000 \
+  Lob 50000 Birdie 25000 Eagle 12500 Hazardous 6250 Mulligan 3125 "" 2000 | od -c)
+[ "$(od -c "$work/game/hiscore.txt")" = "$expected" ] || fail "after the close, hiscore.txt differs: $(od -c "$work/game/hiscore.txt" | tail -5)"
+echo "window console passed"
