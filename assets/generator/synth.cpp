@@ -217,12 +217,18 @@ static void put(std::vector<unsigned char>& out, uint32_t v, int bytes) {
     out.push_back((v >> (8 * i)) & 0xFF);
 }
 
+static void putTag(std::vector<unsigned char>& out, const char* tag) {
+  for (const char* c = tag; *c; ++c)
+    out.push_back(static_cast<unsigned char>(*c));
+}
+
 std::vector<unsigned char> encodeWav(const std::vector<int16_t>& samples) {
   std::vector<unsigned char> out;
   uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  out.reserve(44 + dataBytes);
+  putTag(out, "RIFF");
   put(out, 36 + dataBytes, 4);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  putTag(out, "WAVEfmt ");
   put(out, 16, 4);
   put(out, 1, 2); // PCM
   put(out, 1, 2); // mono
@@ -230,7 +236,7 @@ std::vector<unsigned char> encodeWav(const std::vector<int16_t>& samples) {
   put(out, SampleRate * 2, 4);
   put(out, 2, 2);
   put(out, 16, 2);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  putTag(out, "data");
   put(out, dataBytes, 4);
   for (int16_t s : samples)
     put(out, static_cast<uint16_t>(s), 2);
