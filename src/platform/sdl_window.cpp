@@ -15,6 +15,7 @@
 namespace {
 
 constexpr const char* WindowTitle = "Fairway Havoc";
+constexpr const char* IconFile = "art/gui/icon.bmp";
 constexpr int MaxScale = 16;
 
 SDL_Window* window = nullptr;
@@ -150,6 +151,16 @@ bool show(const uint32_t* pixels) {
   return SDL_UpdateWindowSurfaceRects(window, &page, 1) == 0;
 }
 
+// The pack's own icon, magenta as clear as in every sprite; a pack without one leaves the
+// desktop's default.
+void setIcon() {
+  SDL_Surface* icon = SDL_LoadBMP(IconFile);
+  if (!icon) return;
+  SDL_SetColorKey(icon, SDL_TRUE, SDL_MapRGB(icon->format, 0xFF, 0x00, 0xFF));
+  SDL_SetWindowIcon(window, icon);
+  SDL_FreeSurface(icon);
+}
+
 } // namespace
 
 bool sdlWindowOpen() {
@@ -177,6 +188,7 @@ bool sdlWindowOpen() {
     return false;
   }
   SDL_SetWindowMinimumSize(window, ScreenWidth, ScreenHeight);
+  setIcon();
   // Keys are read as held or not; composed text is never wanted.
   SDL_StopTextInput();
   return true;

@@ -50,6 +50,11 @@ play_to_table() {
 
 start_detached --console window </dev/null
 win=$(game_window)
+# The window bears the pack's icon, 64 px, its magenta corner clear.
+read -r icon_w icon_h corner < <(xprop -id "$win" -notype 32c _NET_WM_ICON |
+  sed 's/^[^=]*= *//' | awk -F', *' '{ print $1, $2, $3 }')
+[ "$icon_w $icon_h" = "64 64" ] || fail "no 64 px icon on the window: ${icon_w:-none} ${icon_h:-}"
+[ "$corner" -lt $((1 << 24)) ] || fail "the icon's corner is not clear: $corner"
 play_to_table "$win"
 wait_row "$win" 12 "ENTER YOUR NAME"
 rows=$(window_rows "$win")
