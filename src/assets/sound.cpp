@@ -6,12 +6,15 @@
 #include "assets/wav_check.h"
 #include "platform/fatal_signals.h"
 #include "platform/keyboard.h"
+#include "platform/mute.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -102,6 +105,8 @@ bool startAudio() {
   stopAudio();
   for (int& plays : playsStarted)
     plays = 0;
+  // Muted from the start: no device at all, so that the game plays where there is none.
+  if (muteKeepsDeviceClosed()) return true;
   // The threads the audio libraries start inherit the hold and keep the fatal signals blocked,
   // so that only the main thread takes them, and a save there can hold them off.
   SignalHold hold = holdFatalSignals();
@@ -112,7 +117,19 @@ bool startAudio() {
                 Mix_OpenAudio(OutputRate, MIX_DEFAULT_FORMAT, OutputChannels, ChunkSamples) == 0;
   releaseFatalSignals(hold);
   if (version < MinimumVersion) return refuse("Error: SDL_mixer version 2.2 or above required");
-  if (!opened) return refuse("Error: Mix_OpenAudio failed");
+  if (!opened && settings.mute) {
+    // Sound was turned on in a game begun with --mute: it goes on as it began.
+    stopAudio();
+    stayMutedWithoutDevice();
+    std::fprintf(stderr, "Fairway Havoc: Mix_OpenAudio failed (%s); the game stays muted\n",
+                 Mix_GetError());
+    return true;
+  }
+  if (!opened) {
+    std::fprintf(stderr, "Fairway Havoc: Mix_OpenAudio failed (%s); --mute plays without sound\n",
+                 Mix_GetError());
+    return refuse("Error: Mix_OpenAudio failed");
+  }
   deviceOpen = true;
   // Enough channels for every effect at its limit at once; a full group refuses a new play.
   Mix_AllocateChannels(MixChannels);
@@ -121,6 +138,7 @@ bool startAudio() {
     const Effect& e = Effects[id];
     Mix_GroupChannels(e.firstChannel, e.firstChannel + e.limit - 1, id);
   }
+  applyMuteToDevice();
   return true;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/sdl_input.h"
 
 #include "platform/keyboard.h"
+#include "platform/mute.h"
 #include "platform/sdl_window.h"
 
 #include <SDL.h>
@@ -70,6 +71,10 @@ bool onKeyDown(const SDL_KeyboardEvent& key) {
   if (!textMode) {
     if (isPauseKey(key)) {
       if (!key.repeat) pauseWanted = !pauseWanted;
+      return false;
+    }
+    if (key.keysym.scancode == SDL_SCANCODE_M) {
+      if (!key.repeat) toggleMute();
       return false;
     }
     // Escape ends a paused run as it ends a running one.

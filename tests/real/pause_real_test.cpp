@@ -1,6 +1,7 @@
 // The pause in the real backend under SDL's dummy video driver: what starts and ends it, the
 // clock standing still, and the paused picture drawn only into what the window shows.
 #include "platform/keyboard.h"
+#include "platform/mute.h"
 #include "platform/pause.h"
 #include "platform/screen.h"
 #include "platform/sdl_window.h"
@@ -86,6 +87,22 @@ TEST_F(RealPause, EscapeAndClosingTheWindowEndAPause) {
   }
   // The closed window still ends the run as Escape does.
   EXPECT_TRUE(isKeyDown(ScanEscape));
+}
+
+TEST_F(RealPause, MTogglesSoundWhetherPausedOrNot) {
+  resetMute();
+  pushKey(SDL_SCANCODE_M);
+  pumpWithoutHolding();
+  EXPECT_TRUE(isMuted());
+  EXPECT_FALSE(isPaused());
+  pushKey(SDL_SCANCODE_P);
+  pushKey(SDL_SCANCODE_M);
+  pumpWithoutHolding();
+  EXPECT_TRUE(isPaused());
+  EXPECT_FALSE(isMuted());
+  pushKey(SDL_SCANCODE_P);
+  sleepMs(1);
+  EXPECT_FALSE(isPaused());
 }
 
 TEST_F(RealPause, ThePausedPictureIsDrawnOnlyIntoWhatIsShown) {

@@ -6,6 +6,7 @@
 #include "assets/sound.h"
 #include "assets/sprites.h"
 #include "course/terrain.h"
+#include "platform/mute.h"
 #include "platform/scripted.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -26,4 +27,5 @@ void resetWholeGame() {
   seedRandomWith(1);
   resetGameState();
   settings = Settings{};
+  resetMute();
 }

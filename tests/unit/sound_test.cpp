@@ -1,12 +1,16 @@
 // Sound effects on the mixer with SDL's dummy audio driver: limits, missing files, start-up.
 #include "assets/sound.h"
+#include "platform/mute.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
 #include "support/bmp_writer.h"
 #include "support/game_reset.h"
 #include "support/temp_folder.h"
 
+#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +57,33 @@ std::vector<unsigned char> silentWav(double seconds, uint32_t rate = 22050) {
 std::string workingDirectory() {
   char buffer[4096];
   return getcwd(buffer, sizeof buffer) ? buffer : "";
+}
+
+// SDL's audio driver for a while: "no-such-driver" makes every device refuse to open.
+struct AudioDriver {
+  explicit AudioDriver(const char* name) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    had = before != nullptr;
+    saved = before ? before : "";
+    setenv("SDL_AUDIODRIVER", name, 1);
+  }
+  ~AudioDriver() {
+    if (had)
+      setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
+  }
+  bool had;
+  std::string saved;
+};
+
+bool deviceOpen() {
+  return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
+}
+
+bool pageIsBlack() {
+  const uint32_t* page = pagePixels(0);
+  return std::all_of(page, page + PagePixels, [](uint32_t p) { return p == 0; });
 }
 
 class Sound : public ::testing::Test {
@@ -148,15 +179,15 @@ TEST_F(Sound, EveryRunOpensTheDeviceAfresh) {
 }
 
 TEST_F(Sound, DeviceThatWillNotOpenShowsItsLine) {
-  const char* before = std::getenv("SDL_AUDIODRIVER");
-  std::string saved = before ? before : "";
-  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  bool started = startAudio();
-  if (before)
-    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else
-    unsetenv("SDL_AUDIODRIVER");
+  testing::internal::CaptureStderr();
+  bool started = false;
+  {
+    AudioDriver broken("no-such-driver");
+    started = startAudio();
+  }
   EXPECT_FALSE(started);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("--mute plays without sound"),
+            std::string::npos);
 
   const std::string expected = "Error: Mix_OpenAudio failed";
   std::vector<uint32_t> shown(pagePixels(0), pagePixels(0) + PagePixels);
@@ -171,6 +202,65 @@ TEST_F(Sound, DeviceThatWillNotOpenShowsItsLine) {
   // Nothing was left half open: the next start works.
   playSound(SoundLevelUp);
   EXPECT_TRUE(startAudio());
+}
+
+TEST_F(Sound, MuteFromTheStartOpensNoDeviceUntilSoundIsTurnedOnForTheNextRun) {
+  writeSounds();
+  settings.mute = true;
+  {
+    // Where no device would open the game still plays.
+    AudioDriver broken("no-such-driver");
+    ASSERT_TRUE(startAudio());
+    EXPECT_TRUE(pageIsBlack()) << "a failure message was shown";
+    EXPECT_FALSE(deviceOpen());
+    loadSounds();
+    playSound(SoundLevelUp);
+    EXPECT_EQ(soundPlayingNow(SoundLevelUp), 0);
+    EXPECT_EQ(soundPlaysStarted(SoundLevelUp), 1);
+    // M turns sound on, but no device opens inside the run.
+    toggleMute();
+    EXPECT_FALSE(isMuted());
+    EXPECT_FALSE(deviceOpen());
+    stopAudio();
+  }
+  ASSERT_TRUE(startAudio());
+  EXPECT_TRUE(deviceOpen());
+  EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME);
+  loadSounds();
+  playSound(SoundLevelUp);
+  EXPECT_EQ(soundPlayingNow(SoundLevelUp), 1);
+}
+
+TEST_F(Sound, MSilencesAnOpenDeviceAtOnceAndTheNextRunStaysSilent) {
+  ASSERT_TRUE(startAudio());
+  toggleMute();
+  EXPECT_EQ(Mix_Volume(-1, -1), 0);
+  stopAudio();
+  // Muted by M, not by --mute: the device opens as every run opens it, silent.
+  ASSERT_TRUE(startAudio());
+  EXPECT_TRUE(deviceOpen());
+  EXPECT_EQ(Mix_Volume(-1, -1), 0);
+  toggleMute();
+  EXPECT_EQ(Mix_Volume(-1, -1), MIX_MAX_VOLUME);
+}
+
+TEST_F(Sound, SoundTurnedOnAfterMuteWithNoDeviceKeepsTheGameMuted) {
+  settings.mute = true;
+  ASSERT_TRUE(startAudio());
+  toggleMute();
+  stopAudio();
+  testing::internal::CaptureStderr();
+  {
+    AudioDriver broken("no-such-driver");
+    EXPECT_TRUE(startAudio());
+  }
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("stays muted"), std::string::npos);
+  EXPECT_TRUE(pageIsBlack()) << "a failure message was shown";
+  EXPECT_TRUE(isMuted());
+  // As it began: no device at the next run either, until M again.
+  stopAudio();
+  ASSERT_TRUE(startAudio());
+  EXPECT_FALSE(deviceOpen());
 }
 
 // Files no effect could be: a pipe, endless devices, a sparse gigabyte, ten kilobytes at 1 Hz
