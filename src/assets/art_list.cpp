@@ -6,6 +6,7 @@
 #include "course/terrain.h"
 #include "hud/hud.h"
 #include "platform/keyboard.h"
+#include "platform/recorder.h"
 #include "platform/screen.h"
 #include "shell/fields.h"
 #include "shell/plain_files.h"
@@ -64,6 +65,8 @@ constexpr GuiPath GuiPaths[] = {
 };
 
 Field entry;
+constexpr const char* ListFile = "bmpfiles.txt";
+constexpr size_t MaxListBytes = size_t{16} << 20;
 
 // Text lands on the page in memory; naming the page again puts it in the window.
 void showPage(int page) {
@@ -86,6 +89,15 @@ void showEntryMissing(const Field& field) {
   printText("\" aborting init", true);
   showPage(1);
   waitForKey();
+}
+
+// A recording keeps the list's hash, and a replay compares its own with it.
+void noteList() {
+  if (!recorder::notingPack()) return;
+  std::string bytes;
+  readPlainFile(ListFile, MaxListBytes, bytes);
+  recorder::notePackFile(ListFile, reinterpret_cast<const unsigned char*>(bytes.data()),
+                         bytes.size());
 }
 
 // Reads the listed sets into the registry; false after an entry's failure screen.
@@ -113,12 +125,14 @@ bool loadArt() {
   releaseArt();
   SavedDirectory saved{-1};
   FILE* list = nullptr;
-  if (enterDirectory("art\\", saved)) list = openPlainFile("bmpfiles.txt");
+  if (enterDirectory("art\\", saved)) list = openPlainFile(ListFile);
   if (!list) {
+    recorder::endPackNotes();
     showListMissing();
     returnToDirectory(saved);
     return false;
   }
+  noteList();
   bool loaded = loadListedSets(list);
   std::fclose(list);
   if (loaded) {
@@ -129,6 +143,7 @@ bool loadArt() {
       *g.holder = loadSpriteSet(g.path);
     }
   }
+  recorder::endPackNotes();
   returnToDirectory(saved);
   return loaded;
 }

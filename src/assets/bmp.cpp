@@ -1,6 +1,7 @@
 // The BMP reader: a picture's size from its header, then its pixels into a black picture.
 #include "assets/asset_files.h"
 #include "assets/sprites.h"
+#include "platform/recorder.h"
 
 #include <cstdlib>
 #include <string>
@@ -205,7 +206,10 @@ Image* loadPicture(const char* path) {
   size_t size = 0;
   size_t limit = used < SIZE_MAX ? static_cast<size_t>(used) : SIZE_MAX;
   Image* image = nullptr;
-  if (readFilePrefix(path, limit, bytes, size, why)) image = pictureFromBytes(bytes, size, why);
+  if (readFilePrefix(path, limit, bytes, size, why)) {
+    recorder::notePackFile(path, bytes, size);
+    image = pictureFromBytes(bytes, size, why);
+  }
   std::free(bytes);
   if (!why.empty()) noteAssetProblem(shown, why);
   return image;

@@ -7,6 +7,7 @@
 #include "platform/fatal_signals.h"
 #include "platform/keyboard.h"
 #include "platform/mute.h"
+#include "platform/recorder.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 
@@ -99,14 +100,15 @@ bool refuse(const char* message) {
   return false;
 }
 
-} // namespace
+// No device at all for a fast replay: nobody is there to hear it.
+bool wantsDevice() {
+  return !settings.replayFast;
+}
 
-bool startAudio() {
-  stopAudio();
-  for (int& plays : playsStarted)
-    plays = 0;
+// How the device started, as far as the game can tell.
+recorder::AudioOutcome openDevice() {
   // Muted from the start: no device at all, so that the game plays where there is none.
-  if (muteKeepsDeviceClosed()) return true;
+  if (muteKeepsDeviceClosed()) return recorder::AudioStarted;
   // The threads the audio libraries start inherit the hold and keep the fatal signals blocked,
   // so that only the main thread takes them, and a save there can hold them off.
   SignalHold hold = holdFatalSignals();
@@ -116,19 +118,19 @@ bool startAudio() {
   bool opened = version >= MinimumVersion && subsystemStarted &&
                 Mix_OpenAudio(OutputRate, MIX_DEFAULT_FORMAT, OutputChannels, ChunkSamples) == 0;
   releaseFatalSignals(hold);
-  if (version < MinimumVersion) return refuse("Error: SDL_mixer version 2.2 or above required");
+  if (version < MinimumVersion) return recorder::AudioTooOld;
   if (!opened && settings.mute) {
     // Sound was turned on in a game begun with --mute: it goes on as it began.
     stopAudio();
     stayMutedWithoutDevice();
     std::fprintf(stderr, "Fairway Havoc: Mix_OpenAudio failed (%s); the game stays muted\n",
                  Mix_GetError());
-    return true;
+    return recorder::AudioStarted;
   }
   if (!opened) {
     std::fprintf(stderr, "Fairway Havoc: Mix_OpenAudio failed (%s); --mute plays without sound\n",
                  Mix_GetError());
-    return refuse("Error: Mix_OpenAudio failed");
+    return recorder::AudioOpenFailed;
   }
   deviceOpen = true;
   // Enough channels for every effect at its limit at once; a full group refuses a new play.
@@ -139,6 +141,25 @@ bool startAudio() {
     Mix_GroupChannels(e.firstChannel, e.firstChannel + e.limit - 1, id);
   }
   applyMuteToDevice();
+  return recorder::AudioStarted;
+}
+
+} // namespace
+
+bool startAudio() {
+  stopAudio();
+  for (int& plays : playsStarted)
+    plays = 0;
+  recorder::AudioOutcome outcome = wantsDevice() ? openDevice() : recorder::AudioStarted;
+  // A replay follows the recording, whatever the device here did.
+  switch (recorder::audioOutcome(outcome)) {
+  case recorder::AudioTooOld:
+    return refuse("Error: SDL_mixer version 2.2 or above required");
+  case recorder::AudioOpenFailed:
+    return refuse("Error: Mix_OpenAudio failed");
+  case recorder::AudioStarted:
+    break;
+  }
   return true;
 }
 

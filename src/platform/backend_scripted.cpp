@@ -2,6 +2,7 @@
 // console input from queues, presents counted and kept.
 #include "platform/backend.h"
 #include "platform/console.h"
+#include "platform/page_hash.h"
 #include "platform/pause.h"
 #include "platform/scripted.h"
 #include "platform/screen.h"
@@ -33,6 +34,8 @@ struct State {
   std::string keyInput;
   bool inputEnded = false;
   int presents = 0;
+  bool hashing = false;
+  uint64_t pagesHash = PageHashStart;
   int windowsOpened = 0;
   bool windowOpen = false;
   bool consoleActive = false;
@@ -117,6 +120,13 @@ void endInput() {
 int presents() {
   return s.presents;
 }
+void hashPresents() {
+  s.hashing = true;
+  s.pagesHash = PageHashStart;
+}
+uint64_t presentsHash() {
+  return s.pagesHash;
+}
 int windowsOpened() {
   return s.windowsOpened;
 }
@@ -148,6 +158,7 @@ void backendCloseWindow() {
 void backendPresent(const uint32_t* pixels) {
   std::memcpy(lastPage, pixels, sizeof lastPage);
   ++s.presents;
+  if (s.hashing) s.pagesHash = addPageToHash(s.pagesHash, pixels);
   s.clock += s.presentCost;
 }
 

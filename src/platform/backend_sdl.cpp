@@ -11,6 +11,7 @@
 #include <SDL_mixer.h>
 
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -144,7 +145,9 @@ void backendSleepMs(int ms) {
 }
 
 double backendClockSeconds() {
-  return gameSeconds(secondsNow());
+  // Whole microseconds, which is what a recording keeps: a recorded game then sees exactly the
+  // readings its replay will.
+  return std::floor(gameSeconds(secondsNow()) * 1e6) / 1e6;
 }
 
 int64_t backendWallSeconds() {

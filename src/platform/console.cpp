@@ -1,7 +1,7 @@
 // The 80x50 console grid; the backend mirrors it to a terminal or prints it as lines.
 #include "platform/console.h"
 
-#include "platform/backend.h"
+#include "platform/recorder.h"
 #include "platform/text_cells.h"
 
 #include <array>
@@ -73,7 +73,7 @@ void put(const char* text, size_t length) {
 void show() {
   int row = cursorRow > ConsoleRows ? ConsoleRows : cursorRow;
   int column = cursorColumn > ConsoleColumns ? ConsoleColumns : cursorColumn;
-  backendConsoleShow(grid.data(), row, column);
+  recorder::consoleShow(grid.data(), row, column);
   changed = false;
 }
 
@@ -122,7 +122,7 @@ int readLine(const char* prompt, char* line, int capacity) {
   if (prompt) put(prompt, std::strlen(prompt));
   // Always shown: the typed line echoes at the cursor, wherever the grid last left it.
   show();
-  int length = backendConsoleReadLine(line, capacity - 1);
+  int length = recorder::consoleReadLine(line, capacity - 1);
   if (length > capacity - 1) length = capacity - 1;
   line[length < 0 ? 0 : length] = '\0';
   if (length > 0) put(line, static_cast<size_t>(length));
@@ -133,7 +133,7 @@ int readLine(const char* prompt, char* line, int capacity) {
 
 int pollKey(char key[2]) {
   consoleFlush();
-  return backendConsolePollKey(key);
+  return recorder::consolePollKey(key);
 }
 
 const char* consoleRowText(int row) {

@@ -1,18 +1,18 @@
 // Key state, waiting for a key, delays: thin over the backend.
 #include "platform/keyboard.h"
 
-#include "platform/backend.h"
+#include "platform/recorder.h"
 
 bool isKeyDown(int scanCode) {
-  return backendKeyDown(scanCode);
+  return recorder::keyDown(scanCode);
 }
 
 void waitForKey() {
-  backendKeyPressed(); // forget presses from before the wait
-  while (!backendKeyPressed())
-    backendSleepMs(50);
+  recorder::keyPressed(); // forget presses from before the wait
+  while (!recorder::keyPressed())
+    recorder::sleepMs(50);
 }
 
 void sleepMs(int ms) {
-  backendSleepMs(ms);
+  recorder::sleepMs(ms);
 }

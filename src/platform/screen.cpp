@@ -2,7 +2,7 @@
 // to the console while the window is closed.
 #include "platform/screen.h"
 
-#include "platform/backend.h"
+#include "platform/recorder.h"
 #include "platform/console.h"
 #include "platform/font.h"
 #include "shell/rounding.h"
@@ -35,7 +35,7 @@ int cursorColumn = 1;
 uint32_t fillStack[FillStackCapacity];
 
 void present() {
-  backendPresent(pages[visible]);
+  recorder::present(pages[visible]);
 }
 
 void resetPages() {
@@ -141,8 +141,8 @@ WIDE_VECTORS void xorRow(uint32_t* dst, const uint32_t* src, int count) {
 
 bool openScreen() {
   consoleFlush();
-  backendConsoleEnd();
-  if (!open && !backendOpenWindow()) return false;
+  recorder::consoleEnd();
+  if (!open && !recorder::openWindow()) return false;
   resetPages();
   open = true;
   present();
@@ -260,9 +260,9 @@ void printInteger(int32_t n, bool newline) {
 
 void closeScreen() {
   // The console first, so that one drawn in the window can keep it.
-  backendConsoleBegin();
+  recorder::consoleBegin();
   if (open) {
-    backendCloseWindow();
+    recorder::closeWindow();
     open = false;
   }
   consoleClear();
@@ -270,9 +270,9 @@ void closeScreen() {
 
 void shutdownScreen() {
   consoleFlush();
-  backendConsoleEnd();
+  recorder::consoleEnd();
   // After the console: a window it kept closes too.
-  backendCloseWindow();
+  recorder::closeWindow();
   open = false;
   resetPages();
   consoleReset();

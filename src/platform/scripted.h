@@ -35,6 +35,9 @@ int presents();
 int windowsOpened();
 bool windowOpen();
 bool consoleActive();
+// From now on every present is added to a hash of the pages (off after reset: it costs).
+void hashPresents();
+uint64_t presentsHash();
 // Copy of the last presented page (640x480), empty before the first present.
 const uint32_t* lastPresented();
 // The console grid as last shown, rows joined with '\n', trailing blanks cut.

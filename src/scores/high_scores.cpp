@@ -3,6 +3,7 @@
 
 #include "platform/console.h"
 #include "platform/keyboard.h"
+#include "platform/recorder.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "shell/fields.h"
@@ -69,7 +70,7 @@ bool showHighScores() {
   clearScreen();
   const char* path = settings.tablePath.c_str();
   HighScoreTable table;
-  if (!loadTable(path, table)) defaultTable(table);
+  if (!loadShownTable(path, table)) defaultTable(table);
 
   int newRow = placeRun(table, game.score);
   showTable(table, newRow);
@@ -86,7 +87,8 @@ bool showHighScores() {
     clearScreen();
     showTable(table, TableRows);
   }
-  // Nothing to tell the player if it fails: the old file stays as it was.
-  (void)saveRun(path, table, newRow);
+  // Nothing to tell the player if it fails: the old file stays as it was. A replay shows the
+  // recorded table and leaves the one on disk alone.
+  if (!recorder::replaying()) (void)saveRun(path, table, newRow);
   return askPlayAgain();
 }

@@ -26,6 +26,9 @@ int placeRun(HighScoreTable& table, int32_t score);
 // The file's reader and writer, also used by the fuzzer.
 // False when the file cannot be opened (the table is then the default one).
 bool loadTable(const char* path, HighScoreTable& table);
+// The table the screen shows: the same, read through the recorder (a replay gives the recorded
+// bytes and reads no file).
+bool loadShownTable(const char* path, HighScoreTable& table);
 void defaultTable(HighScoreTable& table);
 // Writes the table whole: a new file beside the old one (beside a link's target) renamed over
 // it, or the old file rewritten in place where no new file may be made there; a missing folder

@@ -2,6 +2,7 @@
 #include "scores/high_scores.h"
 
 #include "platform/console.h"
+#include "platform/recorder.h"
 #include "shell/fields.h"
 #include "shell/plain_files.h"
 #include "shell/rounding.h"
@@ -75,11 +76,12 @@ int placeRun(HighScoreTable& table, int32_t score) {
   return newRow;
 }
 
-bool loadTable(const char* path, HighScoreTable& table) {
-  // A folder, a pipe or a device in its place counts as no table at all.
-  FILE* in = openPlainFile(path);
-  if (!in) return false;
-  ByteSource source = sourceFromFile(in);
+namespace {
+
+// Twenty fields are far less; a larger file is read up to here, as any text file is.
+constexpr size_t MaxTableBytes = size_t{16} << 20;
+
+void readRows(ByteSource& source, HighScoreTable& table) {
   static Field field; // 4 KB: kept off the stack
   table.nameWidth = 0;
   for (HighScoreRow& row : table.rows) {
@@ -90,6 +92,25 @@ bool loadTable(const char* path, HighScoreTable& table) {
     readField(source, field);
     row.entryScore = roundToInt32(fieldToNumber(field));
   }
+}
+
+} // namespace
+
+bool loadTable(const char* path, HighScoreTable& table) {
+  // A folder, a pipe or a device in its place counts as no table at all.
+  FILE* in = openPlainFile(path);
+  if (!in) return false;
+  ByteSource source = sourceFromFile(in);
+  readRows(source, table);
   std::fclose(in);
+  return true;
+}
+
+bool loadShownTable(const char* path, HighScoreTable& table) {
+  // Through the recorder: the table decides whether a name is asked for.
+  std::string bytes;
+  if (!recorder::tableBytes(path, MaxTableBytes, bytes)) return false;
+  ByteSource source = sourceFromText(bytes.data(), bytes.size());
+  readRows(source, table);
   return true;
 }

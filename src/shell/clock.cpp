@@ -1,7 +1,7 @@
 // The clock (from the backend) and the program's one pseudo-random generator.
 #include "shell/clock.h"
 
-#include "platform/backend.h"
+#include "platform/recorder.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ uint32_t nextRandom() {
 } // namespace
 
 double clockSeconds() {
-  return backendClockSeconds();
+  return recorder::clockSeconds();
 }
 
 double randomFraction() {
@@ -48,7 +48,7 @@ void seedRandomWith(uint32_t seed) {
 }
 
 void seedRandom() {
-  seedRandomWith(static_cast<uint32_t>(backendWallSeconds()));
+  seedRandomWith(static_cast<uint32_t>(recorder::wallSeconds()));
 }
 
 void scriptRandomDraws(const int* ks, int count) {

@@ -20,3 +20,19 @@ FILE* openPlainFile(const char* path) {
   if (!file) close(fd);
   return file;
 }
+
+bool readPlainFile(const char* path, size_t limit, std::string& bytes) {
+  bytes.clear();
+  FILE* in = openPlainFile(path);
+  if (!in) return false;
+  char chunk[4096];
+  // A read error ends the bytes there, as it ends a field read from the stream.
+  while (bytes.size() < limit) {
+    size_t wanted = limit - bytes.size() < sizeof chunk ? limit - bytes.size() : sizeof chunk;
+    size_t got = std::fread(chunk, 1, wanted, in);
+    bytes.append(chunk, got);
+    if (got < wanted) break;
+  }
+  std::fclose(in);
+  return true;
+}

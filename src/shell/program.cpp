@@ -3,10 +3,12 @@
 #include "shell/program.h"
 
 #include "assets/art_check.h"
+#include "platform/recorder.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "scores/high_scores.h"
 #include "shell/data_folder.h"
+#include "shell/game_state.h"
 #include "shell/run_loop.h"
 
 #include <cerrno>
@@ -190,12 +192,25 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
   return parsed;
 }
 
-int playSession() {
+// Indexed by EndReason.
+constexpr const char* EndNames[] = {"running", "quit", "deep water", "mine", "tank", "shell"};
+
+// A fast replay tells how each run ended, which is what a recording is checked by.
+void reportRunEnd(int run) {
+  if (!settings.replayFast || recorder::replayStopped()) return;
+  int32_t reason = game.endReason;
+  const char* name = reason >= 0 && reason <= HitShell ? EndNames[reason] : "?";
+  std::printf("run %d: %s, score %d, level %d\n", run, name, static_cast<int>(game.score),
+              static_cast<int>(game.level));
+}
+
+void playSession() {
+  int runs = 0;
   while (playRun()) {
+    reportRunEnd(++runs);
     if (!showHighScores()) break;
   }
   shutdownScreen();
-  return 0;
 }
 
 } // namespace
@@ -226,5 +241,7 @@ int programMain(int argc, char** argv) {
     std::fputs(Usage, stderr);
     return 2;
   }
-  return playSession();
+  if (!recorder::begin()) return 1;
+  playSession();
+  return recorder::finish();
 }

@@ -7,6 +7,7 @@
 #include "assets/sprites.h"
 #include "course/terrain.h"
 #include "platform/mute.h"
+#include "platform/recorder.h"
 #include "platform/scripted.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -16,6 +17,7 @@
 
 void resetWholeGame() {
   shutdownScreen();
+  recorder::reset();
   scripted::reset();
   resetArt();
   resetAssetNotes();
