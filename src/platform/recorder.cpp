@@ -182,8 +182,8 @@ bool begin() {
   s.mode = Mode::Replay;
   s.fast = settings.replayFast;
   if (recordingHeader().gameVersion != FAIRWAY_VERSION)
-    s.warnings += "recorded by version " + recordingHeader().gameVersion + " of the game, this is " +
-                  FAIRWAY_VERSION + "\n";
+    s.warnings += "recorded by version " + recordingHeader().gameVersion +
+                  " of the game, this is " + FAIRWAY_VERSION + "\n";
   return true;
 }
 

@@ -18,6 +18,7 @@
 void resetWholeGame() {
   shutdownScreen();
   recorder::reset();
+  settings = Settings{};
   scripted::reset();
   resetArt();
   resetAssetNotes();
