@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Records one attempt at a golden session with the real game: a private Xvfb, the game in a
 # tmux pane of 80x50 (the table's terminal), keys through xdotool and tmux. The steering is
-# blind and partly random, so an attempt may miss its goal; its ends are printed by a fast
-# replay for the caller to judge.
+# partly blind and random (level_25 has tests/golden/golden_bot.cpp look at the window), so
+# an attempt may miss its goal: its ends are printed by a fast replay for the caller to judge.
 #   scripts/record_golden.sh PLAN OUT.rec      PLAN: deep_water, level_25, page_up_held
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +18,8 @@ copy_game
 tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
   "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy '$FAIRWAY_BIN' --record '$out'; echo \$? > '$work/status'; sleep 600"
 
+bot=$(dirname "$FAIRWAY_BIN")/golden_bot
+[ -x "$bot" ] || cmake --build "$(dirname "$FAIRWAY_BIN")" --target golden_bot >/dev/null
 window() { id=$(game_window); }
 hold() { hold_key "$id" "$1" "$2"; }
 tap() { hold "$1" 0.15; sleep 0.15; }
@@ -63,10 +65,10 @@ deep_water)
   answer Wade n
   ;;
 level_25)
-  # Balls struck low down the levels, then Page Up to the tanks; then one more short run.
-  steer 30
-  for _ in $(seq 24); do tap Prior; done
-  steer 20
+  # A ball struck into a flag low down the levels, then Page Up to the tanks, by a player that
+  # looks at the window; then one more short run.
+  "$bot" "$id" 32 hunt
+  "$bot" "$id" 22 tanks 24
   hold Escape 0.15
   answer Tanker y
   window
