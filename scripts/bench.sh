@@ -34,3 +34,20 @@ fi
 
 cd "$root"
 SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$build/fairway_bench" "$@"
+
+# The whole game's throughput: a golden recording replayed with --fast on one core, with the
+# real art, as simulated seconds per real second (the best of three).
+cmake --build "$build" -j "$(nproc)" --target fairway >/dev/null
+recording="$root/tests/golden/level_25.rec"
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c 0)
+best=""
+for _ in 1 2 3; do
+  start=$(date +%s.%N)
+  simulated=$(cd "$root/game" && "${pin[@]}" "$build/fairway" --replay "$recording" --fast |
+    sed -n 's/^clock \([0-9.]*\) s$/\1/p')
+  end=$(date +%s.%N)
+  rate=$(awk -v s="$simulated" -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", s / (b - a) }')
+  if [ -z "$best" ] || awk -v r="$rate" -v b="$best" 'BEGIN { exit !(r > b) }'; then best=$rate; fi
+done
+echo "replay --fast: $best simulated seconds per real second ($(basename "$recording"), ${simulated} s of play, one core)"
