@@ -3,7 +3,7 @@
 # tmux pane of 80x50 (the table's terminal), keys through xdotool and tmux. The steering is
 # partly blind and random (level_25 has tests/golden/golden_bot.cpp look at the window), so
 # an attempt may miss its goal: its ends are printed by a fast replay for the caller to judge.
-#   scripts/record_golden.sh PLAN OUT.rec      PLAN: deep_water, level_25, page_up_held
+#   scripts/record_golden.sh PLAN OUT.rec      PLAN: deep_water, level_25, page_up_held, minute
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 plan=${1:?usage: record_golden.sh PLAN OUT.rec}
@@ -75,6 +75,12 @@ level_25)
   sleep 2
   hold Escape 0.15
   answer Again n
+  ;;
+minute)
+  # Not a golden one: a minute of play, to measure what a minute takes.
+  "$bot" "$id" 62 tanks 0
+  hold Escape 0.15
+  answer Minute n
   ;;
 page_up_held)
   steer 3
