@@ -16,7 +16,7 @@ source "$root/tests/e2e/lib.sh"
 start_x
 copy_game
 tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
-  "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy '$FAIRWAY_BIN' --record '$out'; echo \$? > '$work/status'; sleep 600"
+  "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy '$FAIRWAY_BIN' --scale 1 --record '$out'; echo \$? > '$work/status'; sleep 600"
 
 bot=$(dirname "$FAIRWAY_BIN")/golden_bot
 [ -x "$bot" ] || cmake --build "$(dirname "$FAIRWAY_BIN")" --target golden_bot >/dev/null

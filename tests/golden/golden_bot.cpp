@@ -28,7 +28,7 @@ constexpr uint32_t FlagColour = 0xE02828;
 constexpr uint32_t TankColour = 0x6E7E3C;
 constexpr uint32_t MineColour = 0x5C604E;
 constexpr uint32_t BannerColour = 0x2A4CB0;
-constexpr uint32_t DeepColours[] = {0x0C2658, 0x071638, 0x173C74};
+constexpr uint32_t DeepColours[] = {0x153F80, 0x275AA2, 0x0D2858};
 
 struct Spot {
   int x, y, n;
@@ -38,9 +38,20 @@ Display* display;
 Window window;
 std::vector<uint32_t> px(W* H);
 
+// The window goes when the run ends: an error then ends the bot, not the default exit.
+bool windowGone = false;
+int onXError(Display*, XErrorEvent*) {
+  windowGone = true;
+  return 0;
+}
+
 bool grab() {
   XImage* image = XGetImage(display, window, 0, 0, W, H, AllPlanes, ZPixmap);
-  if (!image) return false;
+  XSync(display, False);
+  if (!image || windowGone) {
+    if (image) XDestroyImage(image);
+    return false;
+  }
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x)
       px[y * W + x] = XGetPixel(image, x, y) & 0xFFFFFF;
@@ -108,6 +119,7 @@ int main(int argc, char** argv) {
   display = XOpenDisplay(nullptr);
   if (!display) return 2;
   window = std::strtoul(argv[1], nullptr, 0);
+  XSetErrorHandler(onXError);
   double seconds = std::atof(argv[2]);
   bool tanks = argc > 3 && std::strcmp(argv[3], "tanks") == 0;
   int skips = argc > 4 ? std::atoi(argv[4]) : 0;
