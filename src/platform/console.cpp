@@ -61,7 +61,7 @@ void putChar(ShownChar shown) {
 }
 
 void put(const char* text, size_t length) {
-  bool utf8 = backendConsoleUtf8();
+  bool utf8 = recorder::consoleUtf8();
   ShownChar shown{};
   for (size_t at = 0; at < length;) {
     at += nextShown(text + at, length - at, utf8, shown);
@@ -110,11 +110,11 @@ void consolePrint(const char* text, size_t length, bool newline) {
 }
 
 int consoleTextWidth(const char* text, size_t length) {
-  return textWidth(text, length, backendConsoleUtf8());
+  return textWidth(text, length, recorder::consoleUtf8());
 }
 
 size_t consoleFittingPrefix(const char* text, size_t length, int cells) {
-  return fittingPrefix(text, length, cells, backendConsoleUtf8());
+  return fittingPrefix(text, length, cells, recorder::consoleUtf8());
 }
 
 int readLine(const char* prompt, char* line, int capacity) {

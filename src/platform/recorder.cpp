@@ -362,6 +362,10 @@ void consoleShow(const char32_t* cells, int row, int column) {
   if (s.mode != Mode::Replay || !s.fast) backendConsoleShow(cells, row, column);
 }
 
+bool consoleUtf8() {
+  return backendConsoleUtf8();
+}
+
 int consoleReadLine(char* line, int capacity) {
   Answer a;
   switch (s.mode) {

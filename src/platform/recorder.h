@@ -33,6 +33,8 @@ void present(const uint32_t* pixels);
 void consoleBegin();
 void consoleEnd();
 void consoleShow(const char32_t* cells, int row, int column);
+// Not recorded: it only decides how text is laid out on the console at hand.
+bool consoleUtf8();
 int consoleReadLine(char* line, int capacity);
 int consolePollKey(char key[2]);
 
