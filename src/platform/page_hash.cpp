@@ -1,18 +1,19 @@
-// The page hash: eight independent lanes over the pixels (so that the compiler can keep them in
-// one vector register), folded into 64 bits at the end.
+// The page hash: independent lanes over the pixels, folded into 64 bits at the end.
 #include "platform/page_hash.h"
 
 #include "platform/screen.h"
 
 namespace {
 
-constexpr int Lanes = 8;
-constexpr uint32_t Prime1 = 0x9E3779B1u;
-constexpr uint32_t Prime2 = 0x85EBCA77u;
-static_assert(PagePixels % Lanes == 0);
+// Four independent 64-bit lanes, two pixels a step each: the multiplies of one lane overlap with
+// the others', which keeps a fast replay from spending most of its time here.
+constexpr int Lanes = 4;
+constexpr uint64_t Prime1 = 0x9E3779B185EBCA87ull;
+constexpr uint64_t Prime2 = 0xC2B2AE3D27D4EB4Full;
+static_assert(PagePixels % (2 * Lanes) == 0);
 
-inline uint32_t rotateLeft(uint32_t x, int bits) {
-  return (x << bits) | (x >> (32 - bits));
+inline uint64_t rotateLeft(uint64_t x, int bits) {
+  return (x << bits) | (x >> (64 - bits));
 }
 
 uint64_t mix64(uint64_t z) {
@@ -24,12 +25,14 @@ uint64_t mix64(uint64_t z) {
 } // namespace
 
 uint64_t hashPage(const uint32_t* pixels) {
-  uint32_t lane[Lanes];
+  uint64_t lane[Lanes];
   for (int j = 0; j < Lanes; ++j)
-    lane[j] = Prime1 * static_cast<uint32_t>(j + 1);
-  for (int i = 0; i < PagePixels; i += Lanes)
-    for (int j = 0; j < Lanes; ++j)
-      lane[j] = rotateLeft(lane[j] + pixels[i + j] * Prime2, 13) * Prime1;
+    lane[j] = Prime1 * static_cast<uint64_t>(j + 1);
+  for (int i = 0; i < PagePixels; i += 2 * Lanes)
+    for (int j = 0; j < Lanes; ++j) {
+      uint64_t two = pixels[i + 2 * j] | static_cast<uint64_t>(pixels[i + 2 * j + 1]) << 32;
+      lane[j] = rotateLeft(lane[j] + two * Prime2, 31) * Prime1;
+    }
   uint64_t h = 0;
   for (int j = 0; j < Lanes; ++j)
     h = mix64(h ^ lane[j]);
