@@ -44,7 +44,7 @@ command -v taskset >/dev/null && pin=(taskset -c 0)
 best=""
 for _ in 1 2 3; do
   start=$(date +%s.%N)
-  simulated=$(cd "$root/game" && "${pin[@]}" "$build/fairway" --replay "$recording" --fast |
+  simulated=$(cd "$root/game" && "${pin[@]}" "$build/fairway" --replay "$recording" --fast 2>/dev/null |
     sed -n 's/^clock \([0-9.]*\) s$/\1/p')
   end=$(date +%s.%N)
   rate=$(awk -v s="$simulated" -v a="$start" -v b="$end" 'BEGIN { printf "%.1f", s / (b - a) }')
