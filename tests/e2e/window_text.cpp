@@ -2,30 +2,16 @@
 // 640x400 is matched against our font, and the rows are printed as UTF-8 with their trailing
 // blanks cut. The placeholder glyph prints as U+25A1, a cell no glyph matches as U+00A4.
 #include "assets/sprites.h"
+#include "platform/console.h"
 #include "platform/font.h"
 #include "platform/image.h"
+#include "platform/text_cells.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
-
-constexpr int Columns = 80;
-constexpr int Rows = 50;
-
-void appendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
 
 bool inkAt(const Image& capture, int x, int y) {
   uint32_t p = capture.pixels[static_cast<size_t>(y) * imageWidth(capture) + x];
@@ -58,13 +44,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   Image* capture = loadPicture(argv[1]);
-  if (!capture || imageWidth(*capture) < Columns * 8 || imageHeight(*capture) < Rows * 8) {
+  if (!capture || imageWidth(*capture) < ConsoleColumns * 8 ||
+      imageHeight(*capture) < ConsoleRows * 8) {
     std::fprintf(stderr, "cannot read a 640x400 console from %s\n", argv[1]);
     return 2;
   }
-  for (int row = 0; row < Rows; ++row) {
+  for (int row = 0; row < ConsoleRows; ++row) {
     std::string line;
-    for (int column = 0; column < Columns; ++column)
+    for (int column = 0; column < ConsoleColumns; ++column)
       appendUtf8(line, cellCharacter(*capture, row, column));
     line.erase(line.find_last_not_of(' ') + 1);
     std::printf("%s\n", line.c_str());
