@@ -4,6 +4,7 @@
 
 #include "platform/screen.h"
 #include "platform/sdl_window.h"
+#include "platform/widen.h"
 
 #include <string>
 
@@ -35,8 +36,41 @@ void presentVsPageCopy(benchmark::State& state) {
       state, 20, [] { benchmark::DoNotOptimize(sdlWindowPresent(sourcePage())); }, copyPage);
 }
 
+// The same scaling into ordinary memory, with no window: what the present could cost at best
+// on this machine, the stores alone, against the same reference.
+constexpr int MaxBenchScale = 3;
+uint32_t scaledPage[PagePixels * MaxBenchScale * MaxBenchScale];
+uint32_t widenScratch[ScreenWidth * MaxBenchScale];
+
+void scalingAloneVsPageCopy(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const size_t pitch = static_cast<size_t>(ScreenWidth) * scale * sizeof(uint32_t);
+  auto scaleOnce = [scale, pitch] {
+    const uint32_t* page = sourcePage();
+    char* out = reinterpret_cast<char*>(scaledPage);
+    for (int y = 0; y < ScreenHeight; ++y)
+      widenRowsAround(out + y * scale * pitch, pitch, page + y * ScreenWidth, ScreenWidth, scale,
+                      widenScratch);
+    finishRowsAround();
+    benchmark::DoNotOptimize(scaledPage);
+  };
+  compareSideBySide(state, 20, scaleOnce, copyPage);
+}
+
 } // namespace
 
+BENCHMARK(scalingAloneVsPageCopy)
+    ->Name("scaling alone 2x into memory, no window / page memcpy, no target (the floor)")
+    ->Arg(2)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(scalingAloneVsPageCopy)
+    ->Name("scaling alone 3x into memory, no window / page memcpy, no target (the floor)")
+    ->Arg(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(presentVsPageCopy)
     ->Name("present 1x window surface / page memcpy, target 3.0")
     ->Arg(1)

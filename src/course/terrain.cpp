@@ -8,6 +8,7 @@
 #include "shell/rounding.h"
 
 #include <cstdlib>
+#include <cstring>
 
 TerrainGrid terrain{};
 
@@ -89,19 +90,74 @@ void fillNewColumn() {
   spreadColumn(NewColumn);
 }
 
+namespace {
+
+constexpr int TileWidth = 64;
+constexpr int TileHeight = 48;
+
+void drawTile(const Image* frame, int column, int row, int offset) {
+  if (frame)
+    putImage(static_cast<float>(column * TileWidth + offset), static_cast<float>(row * TileHeight),
+             *frame, Opaque);
+}
+
+bool isWholeCell(const Image* frame) {
+  return frame && frame->pixels && imageWidth(*frame) == TileWidth &&
+         imageHeight(*frame) == TileHeight;
+}
+
+// A row of whole cells covering the page's width is laid line by line: each page row is
+// drawn whole, front to back, and may then go past the cache.
+void drawCellRow(const Image* const* frames, int row, int offset) {
+  for (int y = 0; y < TileHeight; ++y) {
+    const int pageRow = row * TileHeight + y;
+    uint32_t* line = beginPageRow(pageRow);
+    for (int c = 0; c < GridColumns; ++c) {
+      const int left = c * TileWidth + offset;
+      const int x0 = left < 0 ? -left : 0;
+      const int x1 = ScreenWidth - left < TileWidth ? ScreenWidth - left : TileWidth;
+      if (x0 < x1)
+        std::memcpy(line + left + x0, frames[c * GridRows + row]->pixels + y * TileWidth + x0,
+                    static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
+    }
+    endPageRow(pageRow);
+  }
+}
+
+} // namespace
+
 void drawTerrain() {
   // One offset rounded once for every column, so that neighbouring tiles always meet: rounded
   // tile by tile, a half (scrollUnits 32 mod 64) went away from zero on both sides of the left
   // edge and left a column of pixels uncovered.
   const int offset = roundAwayFromZero(static_cast<float>(-game.scrollUnits / 64.0));
-  for (int c = 0; c < GridColumns; ++c) {
-    float x = static_cast<float>(c * 64 + offset);
-    for (int r = 0; r < GridRows; ++r) {
-      int32_t type = cell(c, r);
-      if (type < Grass || type > WaterDeep) continue;
-      const Image* frame = currentFrame(terrainSprite[type]);
-      if (frame) putImage(x, static_cast<float>(r * 48), *frame, Opaque);
+  const Image* frames[GridColumns * GridRows];
+  bool allWholeCells = true;
+  for (int i = 0; i < GridColumns * GridRows; ++i) {
+    const int32_t type = terrain[static_cast<size_t>(i)];
+    frames[i] = type < Grass || type > WaterDeep ? nullptr : currentFrame(terrainSprite[type]);
+    if (frames[i] && !isWholeCell(frames[i])) allWholeCells = false;
+  }
+  // A pack's tiles of other sizes may overlap, and then the order they are drawn in shows.
+  if (!allWholeCells) {
+    for (int c = 0; c < GridColumns; ++c)
+      for (int r = 0; r < GridRows; ++r)
+        drawTile(frames[c * GridRows + r], c, r, offset);
+    return;
+  }
+  // Whole cells never overlap, so the order is free; a row with a tile missing keeps what lies
+  // under the gap, and a course scrolled off the page covers only part of it.
+  const bool coversWidth = offset <= 0 && offset + GridColumns * TileWidth >= ScreenWidth;
+  for (int r = 0; r < GridRows; ++r) {
+    bool complete = coversWidth;
+    for (int c = 0; c < GridColumns; ++c)
+      if (!frames[c * GridRows + r]) complete = false;
+    if (complete) {
+      drawCellRow(frames, r, offset);
+      continue;
     }
+    for (int c = 0; c < GridColumns; ++c)
+      drawTile(frames[c * GridRows + r], c, r, offset);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/console_backends.h"
 #include "platform/keyboard.h"
 #include "platform/pause.h"
+#include "platform/screen.h"
 #include "platform/sdl_input.h"
 #include "platform/sdl_window.h"
 #include "platform/sdl_x11.h"
@@ -140,6 +141,7 @@ void backendSleepMs(int ms) {
   // To an absolute time, so that a signal cannot shorten or stretch the delay.
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
+  notePagesLeftIdle();
   pump();
   holdWhilePaused();
 }

@@ -2,9 +2,11 @@
 // to the console while the window is closed.
 #include "platform/screen.h"
 
+#include "platform/page_memory.h"
 #include "platform/recorder.h"
 #include "platform/console.h"
 #include "platform/font.h"
+#include "platform/widen.h"
 #include "shell/rounding.h"
 
 #include <cmath>
@@ -26,20 +28,22 @@ constexpr uint32_t RgbMask = 0xFFFFFF;
 // above and below, so all seeds ever pushed stay below two per page pixel.
 constexpr int FillStackCapacity = 2 * PagePixels + 1;
 
-uint32_t pages[2][PagePixels];
 int work = 0;
 int visible = 0;
 bool open = false;
 int cursorRow = 1;
 int cursorColumn = 1;
 uint32_t fillStack[FillStackCapacity];
+// Set by a real sleep, cleared by the flip after it.
+bool pagesIdle = false;
+uint32_t rowBuffer[ScreenWidth];
 
 void present() {
-  recorder::present(pages[visible]);
+  recorder::present(pageMemory()[visible]);
 }
 
 void resetPages() {
-  std::memset(pages, 0, sizeof pages);
+  std::memset(pageMemory(), 0, sizeof(PagePair));
   work = visible = 0;
   cursorRow = cursorColumn = 1;
 }
@@ -56,7 +60,8 @@ void nextTextRow() {
 void drawGlyph(int row, int column, unsigned char byte) {
   if (row < 1 || row > TextRows || column < 1 || column > TextColumns) return;
   const uint8_t* glyph = glyphFor(byte);
-  uint32_t* cell = pages[work] + (row - 1) * CellSize * ScreenWidth + (column - 1) * CellSize;
+  uint32_t* cell =
+      pageMemory()[work] + (row - 1) * CellSize * ScreenWidth + (column - 1) * CellSize;
   for (int gy = 0; gy < CellSize; ++gy, cell += ScreenWidth)
     for (int gx = 0; gx < CellSize; ++gx)
       cell[gx] = (glyph[gy] & (0x80 >> gx)) ? TextInk : TextPaper;
@@ -150,6 +155,7 @@ bool openScreen() {
 }
 
 void setPages(int newWork, int newVisible) {
+  pagesIdle = false;
   work = newWork & 1;
   visible = newVisible & 1;
   if (open) present();
@@ -160,7 +166,7 @@ void clearScreen() {
     consoleClear();
     return;
   }
-  std::memset(pages[work], 0, sizeof pages[work]);
+  std::memset(pageMemory()[work], 0, sizeof pageMemory()[work]);
   cursorRow = cursorColumn = 1;
 }
 
@@ -178,7 +184,7 @@ void putImage(float x, float y, const Image& image, PutMode mode) {
   if (x0 >= x1 || y0 >= y1) return;
   const int count = x1 - x0;
   const uint32_t* src = image.pixels + static_cast<size_t>(y0) * width + x0;
-  uint32_t* dst = pages[work] + (top + y0) * ScreenWidth + (left + x0);
+  uint32_t* dst = pageMemory()[work] + (top + y0) * ScreenWidth + (left + x0);
   const int rows = y1 - y0;
   switch (mode) {
   case Opaque:
@@ -197,9 +203,25 @@ void putImage(float x, float y, const Image& image, PutMode mode) {
   }
 }
 
+uint32_t* beginPageRow(int y) {
+  if (y < 0 || y >= ScreenHeight) return rowBuffer;
+  return pagesIdle ? rowBuffer : pageMemory()[work] + y * ScreenWidth;
+}
+
+void endPageRow(int y) {
+  // Only this thread reads the pages, and it sees its own streamed stores in order; the window
+  // copy orders them before the server reads.
+  if (y >= 0 && y < ScreenHeight && pagesIdle)
+    copyRowAround(pageMemory()[work] + y * ScreenWidth, rowBuffer, sizeof rowBuffer);
+}
+
+void notePagesLeftIdle() {
+  pagesIdle = true;
+}
+
 void floodFill(int x, int y, uint32_t colour) {
   if (x < 0 || x >= ScreenWidth || y < 0 || y >= ScreenHeight) return;
-  uint32_t* page = pages[work];
+  uint32_t* page = pageMemory()[work];
   if (page[y * ScreenWidth + x] == colour) return;
   // A scanline fill: each seed grows into its whole span, which then seeds the runs of
   // fillable pixels touching it in the rows above and below.
@@ -288,8 +310,8 @@ int visiblePageIndex() {
   return visible;
 }
 const uint32_t* pagePixels(int page) {
-  return pages[page & 1];
+  return pageMemory()[page & 1];
 }
 uint32_t* mutablePagePixels(int page) {
-  return pages[page & 1];
+  return pageMemory()[page & 1];
 }

@@ -19,6 +19,14 @@ void setPages(int work, int visible);
 // Work page black and text cursor home while the screen is open; the console otherwise.
 void clearScreen();
 void putImage(float x, float y, const Image& image, PutMode mode);
+// A whole row of the work page drawn afresh: fill the ScreenWidth pixels that beginPageRow
+// gives, then hand them in with endPageRow. After a sleep the page's old rows have left the
+// cache, and reading them in first costs more than the drawing: the row is then filled in a
+// buffer and stored past the cache. Otherwise it is the page row itself.
+uint32_t* beginPageRow(int y);
+void endPageRow(int y);
+// A real sleep has let the pages drop out of the cache; the next flip forgets it.
+void notePagesLeftIdle();
 void floodFill(int x, int y, uint32_t colour);
 // Text cursor, 1-based, on the graphics page (8x8 cells) or on the console.
 void locate(int row, int column);

@@ -96,12 +96,11 @@ Placement placementIn(int width, int height) {
   return p;
 }
 
-// Every page row is widened once, then copied into each of its rows of the surface.
+// Every page row is widened once into each of its rows of the surface.
 void drawScaled(SDL_Surface* surface, const Placement& p, const uint32_t* pixels) {
   const int bytesPerPixel = surface->format->BytesPerPixel;
   const bool native = surface->format->format == SDL_PIXELFORMAT_XRGB8888;
   const int count = p.x1 - p.x0;
-  const size_t rowBytes = static_cast<size_t>(count) * p.scale * bytesPerPixel;
   char* base = static_cast<char*>(surface->pixels);
   for (int y = p.y0; y < p.y1; ++y) {
     char* first = base + static_cast<size_t>(p.top + y * p.scale) * surface->pitch +
@@ -116,13 +115,7 @@ void drawScaled(SDL_Surface* surface, const Placement& p, const uint32_t* pixels
                           first + static_cast<size_t>(copy) * surface->pitch, surface->pitch);
       continue;
     }
-    const void* row = source;
-    if (p.scale > 1) {
-      widenRow(widenedRow, source, count, p.scale);
-      row = widenedRow;
-    }
-    for (int copy = 0; copy < p.scale; ++copy)
-      copyRowAround(first + static_cast<size_t>(copy) * surface->pitch, row, rowBytes);
+    widenRowsAround(first, static_cast<size_t>(surface->pitch), source, count, p.scale, widenedRow);
   }
   finishRowsAround();
 }

@@ -81,6 +81,68 @@ void copyRowAround(void* out, const void* in, size_t bytes) {
   std::memcpy(to, from, bytes);
 }
 
+namespace {
+
+#if defined(__SSE2__)
+inline void stream(char* at, __m128i v) {
+  _mm_stream_si128(reinterpret_cast<__m128i*>(at), v);
+}
+
+// Each vector of four pixels widened in registers and stored straight into its rows: no row
+// in between to write and read again.
+void streamTwice(char* first, size_t pitch, const uint32_t* in, int count) {
+  for (int i = 0; i < count; i += 4, first += 32) {
+    __m128i v = load(in + i);
+    __m128i a = _mm_unpacklo_epi32(v, v);
+    __m128i b = _mm_unpackhi_epi32(v, v);
+    stream(first, a);
+    stream(first + 16, b);
+    stream(first + pitch, a);
+    stream(first + pitch + 16, b);
+  }
+}
+
+void streamThrice(char* first, size_t pitch, const uint32_t* in, int count) {
+  for (int i = 0; i < count; i += 4, first += 48) {
+    __m128i v = load(in + i);
+    __m128i a = _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 0, 0));
+    __m128i b = _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 1, 1));
+    __m128i c = _mm_shuffle_epi32(v, _MM_SHUFFLE(3, 3, 3, 2));
+    for (size_t row = 0; row < 3 * pitch; row += pitch) {
+      stream(first + row, a);
+      stream(first + row + 16, b);
+      stream(first + row + 32, c);
+    }
+  }
+}
+#endif
+
+} // namespace
+
+void widenRowsAround(char* first, size_t pitch, const uint32_t* in, int count, int times,
+                     uint32_t* scratch) {
+  if (count <= 0 || times <= 0) return;
+#if defined(__SSE2__)
+  const bool aligned = reinterpret_cast<uintptr_t>(first) % 16 == 0 && pitch % 16 == 0;
+  if (aligned && count % 4 == 0 && times == 2) {
+    streamTwice(first, pitch, in, count);
+    return;
+  }
+  if (aligned && count % 4 == 0 && times == 3) {
+    streamThrice(first, pitch, in, count);
+    return;
+  }
+#endif
+  const size_t bytes = static_cast<size_t>(count) * times * sizeof(uint32_t);
+  const void* row = in;
+  if (times > 1) {
+    widenRow(scratch, in, count, times);
+    row = scratch;
+  }
+  for (int copy = 0; copy < times; ++copy)
+    copyRowAround(first + static_cast<size_t>(copy) * pitch, row, bytes);
+}
+
 void finishRowsAround() {
 #if defined(__SSE2__)
   _mm_sfence();

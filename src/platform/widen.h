@@ -7,8 +7,13 @@
 // Writes each of the count pixels of in `times` times side by side: count * times pixels.
 void widenRow(uint32_t* out, const uint32_t* in, int count, int times);
 
-// Copies a widened row into memory the window system reads, storing past the cache: a scaled
-// page is several times larger than the cache and is not read back by us. finishRowsAround
-// orders those stores before the window is told to show them.
+// Copies a row storing past the cache: for memory written whole and not read back soon, such as
+// a scaled page, several times larger than the cache, in memory the window system reads.
+// finishRowsAround orders those stores before another process is told to read them.
 void copyRowAround(void* out, const void* in, size_t bytes);
 void finishRowsAround();
+
+// A row of count pixels widened `times` times into each of the `times` rows from first, pitch
+// bytes apart, stored past the cache; scratch holds count * times pixels where needed.
+void widenRowsAround(char* first, size_t pitch, const uint32_t* in, int count, int times,
+                     uint32_t* scratch);

@@ -91,6 +91,7 @@ TEST_F(Window, AResizedWindowShowsTheLargestFittingMultipleCentredOnBlack) {
       {1500, 1000, 2, 110, 20}, // 1280x960 in the middle
       {2000, 970, 2, 360, 5},   // height decides
       {700, 500, 1, 30, 10},    {1920, 1440, 3, 0, 0},
+      {1930, 1450, 3, 5, 5},   // rows off the vectors' alignment
       {2600, 1960, 4, 20, 20}, // beyond the vector widenings
   };
   for (const Case& c : cases) {

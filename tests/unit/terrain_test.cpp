@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -320,6 +321,87 @@ TEST_F(TerrainSeamTest, TilesAlwaysMeetAndMoveOnlyAtHalves) {
       if (seam <= 0 || seam >= end - row.begin()) continue;
       ASSERT_EQ(row[seam], 0x100u + c % 5) << "column " << c;
       ASSERT_EQ(row[seam - 1], 0x100u + (c - 1) % 5) << "column " << c;
+    }
+  }
+}
+
+// Tiles of the game's own size, every pixel naming its tile and place, over a page that holds
+// something already: whatever order the tiles are laid in, the page must come out exactly as
+// when each tile is put in turn, column by column, gaps and all.
+class TerrainCellTest : public TerrainTest {
+protected:
+  void SetUp() override {
+    TerrainTest::SetUp();
+    ASSERT_TRUE(openScreen());
+    for (int t = 0; t < 5; ++t) {
+      Image* image = createImage(64, 48);
+      for (int i = 0; i < 64 * 48; ++i)
+        image->pixels[i] = static_cast<uint32_t>(t << 16 | i);
+      registry.sets.push_back(new SpriteSet{"tile", 1, {image}});
+      terrainSprite[t] = registry.count++;
+    }
+    for (int i = 0; i < GridColumns * GridRows; ++i)
+      terrain[i] = (i * 7) % 5;
+  }
+  void TearDown() override {
+    releaseArt();
+    TerrainTest::TearDown();
+  }
+  void fillWithOldPicture() {
+    uint32_t* page = mutablePagePixels(workPageIndex());
+    for (int i = 0; i < PagePixels; ++i)
+      page[i] = 0xEE000000u | static_cast<uint32_t>(i);
+  }
+  std::vector<uint32_t> drawnOneByOne() {
+    fillWithOldPicture();
+    const int offset = static_cast<int>(std::lround(-game.scrollUnits / 64.0));
+    for (int c = 0; c < GridColumns; ++c)
+      for (int r = 0; r < GridRows; ++r) {
+        int32_t type = cellAt(c, r);
+        const Image* frame =
+            type < Grass || type > WaterDeep ? nullptr : currentFrame(terrainSprite[type]);
+        if (frame) putImage(c * 64.0f + offset, r * 48.0f, *frame, Opaque);
+      }
+    const uint32_t* page = pagePixels(workPageIndex());
+    return std::vector<uint32_t>(page, page + PagePixels);
+  }
+  // Idle, as after a real sleep: the rows go through a buffer and past the cache.
+  std::vector<uint32_t> drawn(bool idle) {
+    fillWithOldPicture();
+    if (idle) notePagesLeftIdle();
+    drawTerrain();
+    setPages(workPageIndex(), visiblePageIndex());
+    const uint32_t* page = pagePixels(workPageIndex());
+    return std::vector<uint32_t>(page, page + PagePixels);
+  }
+};
+
+TEST_F(TerrainCellTest, TheWholePageIsAsIfEachTileWerePutInTurn) {
+  struct Case {
+    const char* name;
+    void (*arrange)();
+  };
+  const Case cases[] = {
+      {"every tile there", [] {}},
+      {"a set missing", [] { terrainSprite[Sand] = -1; }},
+      {"a cell out of range", [] { terrain[3 * GridRows + 4] = 9; }},
+      {"a tile of another size",
+       [] {
+         Image* wide = createImage(70, 50);
+         std::fill(wide->pixels, wide->pixels + 70 * 50, 0x00ABCDEFu);
+         registry.sets.push_back(new SpriteSet{"wide", 1, {wide}});
+         terrainSprite[Water] = registry.count++;
+       }},
+  };
+  // Each case adds to the ones before it.
+  for (const Case& k : cases) {
+    k.arrange();
+    for (int32_t units : {0, 1, 31, 32, 33, 672, 4064, 4095, -700, 4096 * 12 + 5, 1048576 + 33}) {
+      SCOPED_TRACE(std::string(k.name) + ", scrollUnits " + std::to_string(units));
+      game.scrollUnits = units;
+      std::vector<uint32_t> expected = drawnOneByOne();
+      ASSERT_EQ(drawn(false), expected);
+      ASSERT_EQ(drawn(true), expected);
     }
   }
 }
