@@ -106,20 +106,23 @@ bool isWholeCell(const Image* frame) {
          imageHeight(*frame) == TileHeight;
 }
 
+// Where each column's tile lands in a page row, and which of its pixels do.
+struct ColumnSpan {
+  int to, from, count;
+};
+
 // A row of whole cells covering the page's width is laid line by line: each page row is
 // drawn whole, front to back, and may then go past the cache.
-void drawCellRow(const Image* const* frames, int row, int offset) {
+void drawCellRow(const Image* const* frames, int row, const ColumnSpan* spans) {
+  const Image* const* columns = frames + row;
   for (int y = 0; y < TileHeight; ++y) {
     const int pageRow = row * TileHeight + y;
     uint32_t* line = beginPageRow(pageRow);
-    for (int c = 0; c < GridColumns; ++c) {
-      const int left = c * TileWidth + offset;
-      const int x0 = left < 0 ? -left : 0;
-      const int x1 = ScreenWidth - left < TileWidth ? ScreenWidth - left : TileWidth;
-      if (x0 < x1)
-        std::memcpy(line + left + x0, frames[c * GridRows + row]->pixels + y * TileWidth + x0,
-                    static_cast<size_t>(x1 - x0) * sizeof(uint32_t));
-    }
+    for (int c = 0; c < GridColumns; ++c)
+      if (spans[c].count > 0)
+        std::memcpy(line + spans[c].to,
+                    columns[c * GridRows]->pixels + y * TileWidth + spans[c].from,
+                    static_cast<size_t>(spans[c].count) * sizeof(uint32_t));
     endPageRow(pageRow);
   }
 }
@@ -148,12 +151,19 @@ void drawTerrain() {
   // Whole cells never overlap, so the order is free; a row with a tile missing keeps what lies
   // under the gap, and a course scrolled off the page covers only part of it.
   const bool coversWidth = offset <= 0 && offset + GridColumns * TileWidth >= ScreenWidth;
+  ColumnSpan spans[GridColumns];
+  for (int c = 0; c < GridColumns; ++c) {
+    const int left = c * TileWidth + offset;
+    const int x0 = left < 0 ? -left : 0;
+    const int x1 = ScreenWidth - left < TileWidth ? ScreenWidth - left : TileWidth;
+    spans[c] = {left + x0, x0, x1 - x0};
+  }
   for (int r = 0; r < GridRows; ++r) {
     bool complete = coversWidth;
     for (int c = 0; c < GridColumns; ++c)
       if (!frames[c * GridRows + r]) complete = false;
     if (complete) {
-      drawCellRow(frames, r, offset);
+      drawCellRow(frames, r, spans);
       continue;
     }
     for (int c = 0; c < GridColumns; ++c)
