@@ -21,16 +21,16 @@ struct PageStore {
 PageStore fallback;
 
 PageStore* mapPages() {
-  // One huge page more than needed, so that the pages can start on a boundary.
-  void* raw = mmap(nullptr, PagesSpan + HugePage, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  // One huge page more than needed, so that the pages can start on a boundary; the rest of the
+  // mapping, before and after them, is given back.
+  constexpr size_t Mapped = PagesSpan + HugePage;
+  void* raw = mmap(nullptr, Mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return &fallback;
   char* first = static_cast<char*>(raw);
-  char* start = first + (HugePage - reinterpret_cast<uintptr_t>(first) % HugePage) % HugePage;
-  if (start > first) munmap(first, static_cast<size_t>(start - first));
-  char* end = start + PagesSpan;
-  if (first + PagesSpan + HugePage > end)
-    munmap(end, static_cast<size_t>(first + PagesSpan + HugePage - end));
+  const size_t head = (HugePage - reinterpret_cast<uintptr_t>(first) % HugePage) % HugePage;
+  if (head > 0) munmap(first, head);
+  char* start = first + head;
+  munmap(start + PagesSpan, Mapped - head - PagesSpan);
   // Only advice: refused, the pages stay in ordinary ones.
   madvise(start, PagesSpan, MADV_HUGEPAGE);
   return new (start) PageStore;
