@@ -2,7 +2,7 @@
 # Installs what building, playing and testing need, from Debian packages, when missing.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libncurses-dev zlib1g-dev
+packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libncurses-dev zlib1g-dev libpng-dev
   libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool tmux imagemagick x11-utils
   desktop-file-utils appstream mandoc lintian dpkg-dev file)

@@ -84,7 +84,7 @@ void writeContactSheet(const Pack& pack, const std::string& outPath) {
   }
 
   bool png = outPath.size() > 4 && outPath.compare(outPath.size() - 4, 4, ".png") == 0;
-  std::string error;
+  std::string error = "the sheet could not be encoded";
   std::vector<unsigned char> bytes = png ? encodePng(sheet) : encodeBmp(sheet, 24, error);
   if (bytes.empty()) throw std::runtime_error(outPath + ": " + error);
   writeFile(outPath, bytes);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
@@ -82,6 +83,8 @@ void writeIcons(const Pack& pack, const std::string& folder) {
   Picture icon = drawIcon(pack);
   for (int size : {32, 64, 128, 256}) {
     std::vector<unsigned char> bytes = iconPng(icon, size);
+    if (bytes.empty())
+      throw std::runtime_error("the " + std::to_string(size) + " px icon could not be encoded");
     writeFile((icons / ("fairway-havoc-" + std::to_string(size) + ".png")).string(), bytes);
   }
 }

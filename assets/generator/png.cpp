@@ -1,99 +1,69 @@
-// Writes the PNG signature, IHDR, one IDAT of a zlib stream of stored blocks, and IEND.
+// Writes RGBA rows through libpng into memory, with compression settings fixed for stable bytes.
 #include "png.h"
 
-#include <algorithm>
-#include <array>
-#include <string>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-std::array<uint32_t, 256> crcTable() {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k)
-      c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
+// Everything here is plain data: libpng reports errors by longjmp, which must not skip a
+// destructor, so the rows and the output vector live in the caller.
+bool writeRows(FILE* out, int width, int height, png_bytep* rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
   }
-  return table;
-}
-
-uint32_t crc32(const unsigned char* data, size_t size) {
-  static const std::array<uint32_t, 256> table = crcTable();
-  uint32_t c = 0xFFFFFFFFu;
-  for (size_t i = 0; i < size; ++i)
-    c = table[(c ^ data[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
-}
-
-uint32_t adler32(const std::vector<unsigned char>& data) {
-  uint32_t a = 1, b = 0;
-  for (unsigned char byte : data) {
-    a = (a + byte) % 65521;
-    b = (b + a) % 65521;
-  }
-  return b << 16 | a;
-}
-
-void putBig32(std::vector<unsigned char>& out, uint32_t v) {
-  for (int shift = 24; shift >= 0; shift -= 8)
-    out.push_back(static_cast<unsigned char>(v >> shift));
-}
-
-void putChunk(std::vector<unsigned char>& out, const std::string& type,
-              const std::vector<unsigned char>& data) {
-  putBig32(out, static_cast<uint32_t>(data.size()));
-  size_t start = out.size();
-  out.insert(out.end(), type.begin(), type.end());
-  out.insert(out.end(), data.begin(), data.end());
-  putBig32(out, crc32(out.data() + start, out.size() - start));
-}
-
-// A zlib stream (no preset dictionary, fastest level) of stored deflate blocks.
-std::vector<unsigned char> zlibStored(const std::vector<unsigned char>& raw) {
-  std::vector<unsigned char> out = {0x78, 0x01};
-  size_t at = 0;
-  do {
-    size_t length = std::min<size_t>(65535, raw.size() - at);
-    bool last = at + length == raw.size();
-    out.push_back(last ? 1 : 0); // BFINAL, then BTYPE 00, padded to the byte
-    out.push_back(static_cast<unsigned char>(length & 0xFF));
-    out.push_back(static_cast<unsigned char>(length >> 8));
-    out.push_back(static_cast<unsigned char>(~length & 0xFF));
-    out.push_back(static_cast<unsigned char>((~length >> 8) & 0xFF));
-    out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
-               raw.begin() + static_cast<std::ptrdiff_t>(at + length));
-    at += length;
-  } while (at < raw.size());
-  putBig32(out, adler32(raw));
-  return out;
+  png_init_io(png, out);
+  png_set_compression_level(png, 9);
+  png_set_compression_mem_level(png, 9);
+  png_set_compression_window_bits(png, 15);
+  png_set_compression_strategy(png, 0); // Z_DEFAULT_STRATEGY
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+               PNG_FILTER_TYPE_BASE);
+  png_set_rows(png, info, rows);
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
 }
 
 } // namespace
 
 std::vector<unsigned char> encodePng(const Picture& picture, const std::vector<uint8_t>& alpha) {
-  std::vector<unsigned char> out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::vector<unsigned char> header;
-  putBig32(header, static_cast<uint32_t>(picture.width));
-  putBig32(header, static_cast<uint32_t>(picture.height));
-  header.insert(header.end(), {8, 6, 0, 0, 0}); // 8 bits, RGBA, deflate, no filter, no interlace
-  putChunk(out, "IHDR", header);
-
-  std::vector<unsigned char> raw;
-  raw.reserve(static_cast<size_t>(picture.height) * (1 + 4 * static_cast<size_t>(picture.width)));
+  size_t stride = 4 * static_cast<size_t>(picture.width);
+  std::vector<unsigned char> raw(stride * static_cast<size_t>(picture.height));
+  std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
   for (int y = 0; y < picture.height; ++y) {
-    raw.push_back(0); // filter type None
+    unsigned char* row = raw.data() + stride * static_cast<size_t>(y);
+    rows[static_cast<size_t>(y)] = row;
     for (int x = 0; x < picture.width; ++x) {
       size_t i = static_cast<size_t>(y) * picture.width + x;
       uint32_t c = alpha[i] ? picture.pixels[i] : 0;
-      raw.insert(raw.end(),
-                 {static_cast<unsigned char>(c >> 16), static_cast<unsigned char>(c >> 8),
-                  static_cast<unsigned char>(c), alpha[i]});
+      unsigned char* p = row + 4 * static_cast<size_t>(x);
+      p[0] = static_cast<unsigned char>(c >> 16);
+      p[1] = static_cast<unsigned char>(c >> 8);
+      p[2] = static_cast<unsigned char>(c);
+      p[3] = alpha[i];
     }
   }
-  putChunk(out, "IDAT", zlibStored(raw));
-  putChunk(out, "IEND", {});
-  return out;
+
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&buffer, &size);
+  if (!out) return {};
+  bool written = writeRows(out, picture.width, picture.height, rows.data());
+  bool closed = std::fclose(out) == 0;
+  std::vector<unsigned char> bytes;
+  if (written && closed) bytes.assign(buffer, buffer + size);
+  std::free(buffer);
+  return bytes;
 }
 
 std::vector<unsigned char> encodePng(const Picture& picture) {
