@@ -15,7 +15,7 @@ source "$root/tests/e2e/lib.sh"
 
 start_x
 copy_game
-tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
+tm new-session -d -x 80 -y 50 -s game \
   "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy '$FAIRWAY_BIN' --scale 1 --record '$out'; echo \$? > '$work/status'; sleep 600"
 
 bot=$(dirname "$FAIRWAY_BIN")/golden_bot

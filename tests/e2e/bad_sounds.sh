@@ -24,15 +24,15 @@ wav_header 22050 $((1073741824 - 44)) > "$sound/kersploosh.wav"
 truncate -s 1G "$sound/kersploosh.wav"
 { wav_header 1 10000; head -c 10000 /dev/zero; } > "$sound/runover1.wav"
 
-tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
+tm new-session -d -x 80 -y 50 -s game \
   "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='$work/audio.raw' \
    DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS '$FAIRWAY_PROBE' peak '$work/peak' '$FAIRWAY_BIN' \
    2> '$work/stderr'; echo \$? > '$work/status'; sleep 600"
 win=$(game_window)
-sleep 0.3
+wait_playing "$win"
 # The level-up banner plays the pipe's effect.
 hold_key "$win" Prior 0.25
-sleep 0.3
+wait_level_2 "$win"
 hold_key "$win" Escape 0.25
 no_window_left
 wait_pane "ENTER YOUR NAME"
@@ -41,7 +41,7 @@ wait_pane "Play again?"
 cp "$work/audio.raw" "$work/first-run.raw"
 send y
 win=$(game_window)
-sleep 0.3
+wait_playing "$win"
 hold_key "$win" Escape 0.25
 no_window_left
 wait_pane "Play again?"

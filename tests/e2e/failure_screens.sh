@@ -13,14 +13,18 @@ check_failure() {
   start_game
   local win
   win=$(game_window)
-  sleep 0.5
-  capture "$win" "$work/$name.bmp"
-  read -r inside outside < <("$FAIRWAY_PROBE" lit "$work/$name.bmp" 0 0 $((chars * 8)) 8)
+  local inside=0 outside=0
+  for _ in $(seq 100); do
+    capture "$win" "$work/$name.bmp" 2>/dev/null &&
+      read -r inside outside < <("$FAIRWAY_PROBE" lit "$work/$name.bmp" 0 0 $((chars * 8)) 8)
+    [ "$inside" -gt $((chars * 8)) ] && break
+    sleep 0.05
+  done
   [ "$inside" -gt $((chars * 8)) ] || fail "$name: no text in the top row ($inside lit)"
   [ "$outside" -eq 0 ] || fail "$name: $outside lit pixels outside the text"
   hold_key "$win" space 0.2
   [ "$(wait_status)" = "0" ] || fail "$name: exit status $(cat "$work/status")"
-  tmux -L "$sock" kill-server 2>/dev/null || true
+  tm kill-server 2>/dev/null || true
   after=$(cd "$work/game" && find . -type f -print0 | sort -z | xargs -0 sha1sum)
   [ "$before" = "$after" ] || fail "$name: the game folder's files changed"
 }

@@ -11,12 +11,12 @@ for _ in $(seq 10); do printf 'Old\r\n-5\r\n'; done > "$work/game/hiscore.txt"
 cp "$work/game/hiscore.txt" "$work/old-table"
 
 # The limit only for the game, so that the test's own files are written.
-tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
+tm new-session -d -x 80 -y 50 -s game \
   "cd '$work/game' && (ulimit -f 0; DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy \
    DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS exec '$FAIRWAY_BIN'); \
    echo \$? > '$work/status'; stty -a > '$work/stty'; sleep 600"
 win=$(game_window)
-sleep 0.3
+wait_playing "$win"
 hold_key "$win" Escape 0.25
 no_window_left
 wait_pane "ENTER YOUR NAME"
@@ -31,7 +31,7 @@ done
 cmp -s "$work/game/hiscore.txt" "$work/old-table" || fail "the old table was not kept"
 leftovers=$(find "$work/game" -maxdepth 1 -name 'hiscore.txt.*')
 [ -z "$leftovers" ] || fail "left behind: $leftovers"
-tmux -L "$sock" kill-server 2>/dev/null || true
+tm kill-server 2>/dev/null || true
 
 # The reader of standard output takes one byte and goes; input comes only after it has gone, so
 # that the screens after it are written into a closed pipe.
@@ -46,14 +46,13 @@ exec 7> "$work/input"
 # Only now, so that the game does not inherit it: a game that died must not end this script.
 trap '' PIPE
 win=$(game_window)
-sleep 0.3
+wait_playing "$win"
 hold_key "$win" Escape 0.25
 no_window_left
 for _ in $(seq 200); do [ -e "$work/reader-gone" ] && break; sleep 0.05; done
 [ -e "$work/reader-gone" ] || fail "the high-score screen never reached standard output"
-printf 'Zed\n' >&7 || true
-sleep 0.2
-printf 'n' >&7 || true
+# The name and the answer in one write: what the name's line does not take is the answer's.
+printf 'Zed\nn' >&7 || true
 exec 7>&-
 [ "$(wait_status)" = "0" ] || fail "exit status $(cat "$work/status") with standard output closed"
 echo "file limits passed"

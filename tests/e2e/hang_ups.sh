@@ -24,10 +24,10 @@ EOF
 # $1: what starts the game's shell in the pane; then plays a run to the name prompt.
 play_to_table() {
   rm -f "$work/status"
-  tmux -L "$sock" new-session -d -x 80 -y 50 -s game "$1 sh '$work/run.sh'; sleep 600"
+  tm new-session -d -x 80 -y 50 -s game "$1 sh '$work/run.sh'; sleep 600"
   local win
   win=$(game_window)
-  sleep 0.3
+  wait_playing "$win"
   hold_key "$win" Escape 0.25
   no_window_left
   wait_pane "ENTER YOUR NAME"
@@ -50,7 +50,7 @@ saved=0
 for attempt in 1 2 3; do
   cp "$work/old-table" "$table"
   play_to_table "SAVE_DELAY=400"
-  tmux -L "$sock" kill-session -t game
+  tm kill-session -t game
   status=$(wait_status)
   [ "$status" = 129 ] || fail "hang-up $attempt: exit status $status, not that of SIGHUP"
   no_temporary_left "hang-up $attempt"
@@ -61,10 +61,12 @@ for attempt in 1 2 3; do
   fi
 done
 echo "hang-ups in the middle of the save: $saved of 3"
+# A game that drops the save at a hang-up keeps the old table every time.
+[ "$saved" -ge 1 ] || fail "no hang-up kept the new table: the save was never waited for"
 
 cp "$work/old-table" "$table"
 play_to_table setsid
-tmux -L "$sock" kill-session -t game
+tm kill-session -t game
 [ "$(wait_status)" = 0 ] || fail "no terminal at the name: exit status $(cat "$work/status")"
 holds_run_row || fail "no terminal at the name: table $(od -c "$table" | head)"
 no_temporary_left "no terminal at the name"
@@ -73,7 +75,7 @@ cp "$work/old-table" "$table"
 play_to_table setsid
 send "Ann" Enter
 wait_pane "Play again?"
-tmux -L "$sock" kill-session -t game
+tm kill-session -t game
 [ "$(wait_status)" = 0 ] || fail "no terminal at play again: exit status $(cat "$work/status")"
 grep -q '^Ann' "$table" || fail "no terminal at play again: the name was not kept"
 no_temporary_left "no terminal at play again"

@@ -5,10 +5,10 @@ source "$(dirname "$0")/lib.sh"
 
 start_x
 copy_game
-tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
+tm new-session -d -x 80 -y 50 -s game \
   "trap true INT; cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy '$FAIRWAY_BIN'; echo \$? > '$work/status'; stty -a > '$work/stty'; sleep 600"
 win=$(game_window)
-sleep 0.3
+wait_playing "$win"
 hold_key "$win" Escape 0.25
 no_window_left
 wait_pane "Play again?"

@@ -9,9 +9,16 @@ work=$(mktemp -d /tmp/fairway-e2e-XXXXXX)
 sock="fw$$"
 xpid=""
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+# Nothing of the person running the tests reaches the panes: no tmux configuration, no shell of
+# their choice, no files from their home.
+export SHELL=/bin/sh HOME="$work/home"
+mkdir -p "$HOME"
+
+# tmux on the test's own server.
+tm() { tmux -f /dev/null -L "$sock" "$@"; }
 
 cleanup() {
-  tmux -L "$sock" kill-server 2>/dev/null || true
+  tm kill-server 2>/dev/null || true
   [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
   [ -n "${KEEP_E2E:-}" ] || rm -rf "$work"
 }
@@ -42,7 +49,7 @@ copy_game() {
 # Starts the game in a tmux pane of 80x50, with the options given (plain words); its exit
 # status lands in $work/status.
 start_game() {
-  tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
+  tm new-session -d -x 80 -y 50 -s game \
     "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='$work/audio.raw' \
      DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS '$FAIRWAY_BIN' $*; echo \$? > '$work/status'; sleep 600"
 }
@@ -77,6 +84,31 @@ capture() {
   timeout 10 import -window "$window" "BMP3:$out"
 }
 
+# Captures the window into $3 until the sprite $2 shows at ($4, $5), 90 % of its pixels or more;
+# the capture that showed it is left there.
+wait_sprite() {
+  local window=$1 sprite=$2 out=$3 x=$4 y=$5 share=0
+  for _ in $(seq 100); do
+    if capture "$window" "$out" 2>/dev/null; then
+      share=$("${FAIRWAY_PROBE:?path to the probe tool}" match "$out" "$sprite" "$x" "$y")
+      awk -v s="$share" 'BEGIN { exit !(s >= 0.9) }' && return 0
+    fi
+    sleep 0.05
+  done
+  fail "$(basename "$sprite") never showed at ($x, $y) in the window (at best $share)"
+}
+
+# Waits until a run is on the window, its score label drawn, so that keys now reach the run.
+# $2: the art folder, when not that of the copied game.
+wait_playing() {
+  wait_sprite "$1" "${2:-$work/game/art}/gui/score.bmp" "$work/playing.bmp" 4 449
+}
+
+# Waits until the HUD shows level 2, which a level skip from level 1 brings.
+wait_level_2() {
+  wait_sprite "$1" "${2:-$work/game/art}/gui/n2.bmp" "${3:-$work/level-2.bmp}" 550 449
+}
+
 # Mean brightness (0..1) of a rectangle of a capture.
 region_mean() {
   local file=$1 w=$2 h=$3 x=$4 y=$5
@@ -89,7 +121,7 @@ pixel() {
   convert "$file" -format "%[hex:u.p{$x,$y}]" info: | cut -c1-6
 }
 
-pane() { tmux -L "$sock" capture-pane -p -t game; }
+pane() { tm capture-pane -p -t game; }
 
 wait_pane() {
   local text=$1 tries=${2:-200}
@@ -101,7 +133,7 @@ wait_pane() {
   fail "pane never showed: $text"
 }
 
-send() { tmux -L "$sock" send-keys -t game "$@"; }
+send() { tm send-keys -t game "$@"; }
 
 wait_status() {
   for _ in $(seq 200); do

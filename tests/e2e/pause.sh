@@ -13,30 +13,41 @@ region_max() {
   convert "$1" -crop "$2x$3+$4+$5" +repage -format '%[fx:maxima]' info:
 }
 brighter_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-
-sleep 0.3
-hold_key "$win" p 0.2
-sleep 0.3
-capture "$win" "$work/paused.bmp"
 # The darkened page holds nothing above half brightness; the word is white.
-top=$(region_max "$work/paused.bmp" 640 180 0 0)
-word=$(region_max "$work/paused.bmp" 192 32 224 224)
-brighter_than "$top" 0.51 && fail "the paused frame is not darkened ($top)"
-brighter_than "$word" 0.99 || fail "no word in the middle of the paused frame ($word)"
+paused_on() {
+  local top word
+  top=$(region_max "$1" 640 180 0 0)
+  word=$(region_max "$1" 192 32 224 224)
+  ! brighter_than "$top" 0.51 && brighter_than "$word" 0.99
+}
+# Captures into $2 until the window shows the paused page (or, with "resumed", no longer does).
+wait_pause() {
+  local window=$1 out=$2 want=${3:-paused}
+  for _ in $(seq 100); do
+    if capture "$window" "$out" 2>/dev/null; then
+      if paused_on "$out"; then [ "$want" = paused ] && return 0; else [ "$want" = resumed ] && return 0; fi
+    fi
+    sleep 0.05
+  done
+  fail "the window never showed the $want page: top $(region_max "$out" 640 180 0 0), word $(region_max "$out" 192 32 224 224)"
+}
 
+wait_playing "$win"
+hold_key "$win" p 0.2
+wait_pause "$win" "$work/paused.bmp"
+
+# The arrows are held long enough to move the cart far, were it not paused.
 hold_key "$win" Down 0.5
-sleep 0.3
 capture "$win" "$work/still-paused.bmp"
 cmp -s "$work/paused.bmp" "$work/still-paused.bmp" || fail "the paused window changed"
 
 hold_key "$win" p 0.2
-sleep 0.3
-capture "$win" "$work/resumed.bmp"
+wait_pause "$win" "$work/resumed.bmp" resumed
 top=$(region_max "$work/resumed.bmp" 640 180 0 0)
 brighter_than "$top" 0.51 || fail "still dark after P again ($top)"
 
 hold_key "$win" Pause 0.2
-sleep 0.3
+wait_pause "$win" "$work/paused-again.bmp"
 hold_key "$win" Escape 0.25
 no_window_left
 wait_pane "Play again?"

@@ -7,10 +7,9 @@ start_x
 copy_game
 start_game
 win=$(game_window)
-sleep 0.3
+wait_playing "$win"
 hold_key "$win" Prior 0.25
-sleep 0.25
-capture "$win" "$work/levelup.bmp"
+wait_level_2 "$win" "" "$work/levelup.bmp"
 art="$work/game/art"
 
 # The HUD: level 2, score 2000, digits 30 px apart at y 449.
@@ -46,7 +45,7 @@ cp "$work/audio.raw" "$work/first-run.raw"
 pane | grep -q '^Tester  *2000$' || fail "the redrawn table lacks the new row"
 send y
 win=$(game_window)
-sleep 0.3
+wait_playing "$win"
 hold_key "$win" Escape 0.25
 no_window_left
 wait_pane "Play again?"

@@ -8,13 +8,18 @@ start_x 1920x1080
 copy_game
 start_game --scale 2
 win=$(game_window)
-sleep 0.5
-capture "$win" "$work/scaled.bmp"
+# Until the course is drawn: the first page of a run is black.
+lit=0
+for _ in $(seq 100); do
+  capture "$win" "$work/scaled.bmp" 2>/dev/null &&
+    read -r lit _ <<<"$("$FAIRWAY_PROBE" lit "$work/scaled.bmp" 0 0 1280 960)"
+  [ "$lit" -gt 600000 ] && break
+  sleep 0.05
+done
+[ "$lit" -gt 600000 ] || fail "the window is mostly black ($lit pixels lit)"
 read -r width height mixed <<<"$("$FAIRWAY_PROBE" blocks "$work/scaled.bmp" 2)"
 [ "$width x $height" = "1280 x 960" ] || fail "the window is $width x $height, not 1280 x 960"
 [ "$mixed" -eq 0 ] || fail "$mixed 2x2 blocks are not of one colour"
-read -r lit _ <<<"$("$FAIRWAY_PROBE" lit "$work/scaled.bmp" 0 0 1280 960)"
-[ "$lit" -gt 600000 ] || fail "the window is mostly black ($lit pixels lit)"
 
 hold_key "$win" Escape 0.25
 no_window_left

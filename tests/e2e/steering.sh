@@ -26,13 +26,18 @@ cart_row() {
   echo "$best"
 }
 
-sleep 0.3
+wait_playing "$win"
 capture "$win" "$work/before.bmp"
 before=$(cart_row "$work/before.bmp")
-hold_key "$win" Down 0.3
-capture "$win" "$work/after.bmp"
-after=$(cart_row "$work/after.bmp")
 [ "$before" -eq 216 ] || fail "the cart starts at row $before, not 216"
+hold_key "$win" Down 0.3
+# The last frames of the hold may reach the window a little after the release.
+for _ in $(seq 20); do
+  capture "$win" "$work/after.bmp"
+  after=$(cart_row "$work/after.bmp")
+  [ "$after" -gt $((before + 40)) ] && break
+  sleep 0.05
+done
 [ "$after" -gt $((before + 40)) ] || fail "holding Down moved the cart from $before to $after only"
 
 "$FAIRWAY_CLOSE" "$win"

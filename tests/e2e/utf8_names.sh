@@ -7,21 +7,25 @@ export LC_ALL=C.UTF-8
 start_x
 copy_game
 printf 'Zoe\r\n3000\r\n' >"$work/game/hiscore.txt"
-tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
+tm new-session -d -x 80 -y 50 -s game \
   "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8 \
    DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS '$FAIRWAY_BIN'; echo \$? > '$work/status'; sleep 600"
 win=$(game_window)
-sleep 0.3
+wait_playing "$win"
 # Page Up: level 2 and a score of 2000, which enters below Zoe.
 hold_key "$win" Prior 0.25
-sleep 0.25
+wait_level_2 "$win"
 hold_key "$win" Escape 0.25
 no_window_left
 wait_pane "ENTER YOUR NAME"
 # The second character typed is taken back whole: two bytes, one cell.
 send -l "Zoëé"
 send BSpace
-sleep 0.3
+for _ in $(seq 100); do
+  [ "$(pane | sed -n 2p | sed 's/ *$//')" = "Zoë" ] && break
+  sleep 0.05
+done
+[ "$(pane | sed -n 2p | sed 's/ *$//')" = "Zoë" ] || fail "the name reads $(pane | sed -n 2p)"
 send Enter
 wait_pane "Play again?"
 [ "$(pane | sed -n 1p | sed 's/ *$//')" = "Zoe  3000" ] || fail "row 1: $(pane | sed -n 1p)"

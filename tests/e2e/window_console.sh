@@ -42,9 +42,9 @@ typed() {
 # One run to the table: a level skip is worth 2000.
 play_to_table() {
   local window=$1
-  sleep 0.3
+  wait_playing "$window"
   hold_key "$window" Prior 0.25
-  sleep 0.25
+  wait_level_2 "$window"
   hold_key "$window" Escape 0.25
 }
 
@@ -83,7 +83,7 @@ for _ in $(seq 60); do
   sleep 0.1
 done
 [ "$(xdotool search --name '^Fairway Havoc$' | head -n 1)" = "$win" ] || fail "a new window for the second run"
-sleep 0.3
+wait_playing "$win"
 hold_key "$win" Escape 0.25
 wait_row "$win" 12 "Play again?"
 typed "$win" "n"

@@ -5,11 +5,11 @@ source "$(dirname "$0")/lib.sh"
 
 start_x
 copy_game
-tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
+tm new-session -d -x 80 -y 50 -s game \
   "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy '$FAIRWAY_BIN' 2> '$work/stderr'; \
    echo \$? > '$work/status'; stty -a > '$work/stty'; sleep 600"
 win=$(game_window)
-sleep 0.5
+wait_playing "$win"
 xdotool windowkill "$win"
 status=$(wait_status)
 [ "$status" = 0 ] || fail "exit status $status; stderr: $(cat "$work/stderr")"

@@ -20,11 +20,15 @@ for library in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libc6; do
   grep -q "$library" <<<"$depends" || { echo "FAIL: no $library in Depends: $depends" >&2; exit 1; }
 done
 
-# Root is what CI runs as; lintian only warns about it.
-tags=$(lintian --display-info --pedantic "$deb" 2>&1 | grep -v 'running with root privileges') || true
+# Root is what CI runs as; lintian only warns about it. Its status is 1 for errors in the
+# package and 2 when it could not look at all: either fails here.
+status=0
+report=$(lintian --display-info --pedantic "$deb" 2>&1) || status=$?
+tags=$(grep -v 'running with root privileges' <<<"$report" || true)
 [ -z "$tags" ] || echo "$tags"
 if grep -q '^E: ' <<<"$tags"; then
   echo "FAIL: lintian finds errors" >&2
   exit 1
 fi
+[ "$status" = 0 ] || { echo "FAIL: lintian ended with status $status" >&2; exit 1; }
 echo "the package passes lintian"

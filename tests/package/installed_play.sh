@@ -16,10 +16,10 @@ installed="$root/usr/games/fairway"
 [ -x "$installed" ] || fail "the package has no usr/games/fairway"
 "$installed" --version | grep -qF "$VERSION" || fail "--version does not say $VERSION"
 
-mkdir "$work/elsewhere" "$work/home"
+mkdir "$work/elsewhere"
 xdg="$work/home/data"
 start_x
-tmux -L "$sock" new-session -d -x 80 -y 50 -s game \
+tm new-session -d -x 80 -y 50 -s game \
   "cd '$work/elsewhere' && env -u FAIRWAY_DATA HOME='$work/home' XDG_DATA_HOME='$xdg' \
    DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS \
    '$installed' --console terminal 2>'$work/stderr'; echo \$? > '$work/status'; sleep 600"
@@ -32,9 +32,10 @@ wm_class=$(xprop -id "$win" WM_CLASS)
 [ "$wm_class" = "WM_CLASS(STRING) = \"$class\", \"$class\"" ] ||
   fail "the window's class is $wm_class; the desktop entry says $class"
 
-sleep 0.3
+art="$root/usr/share/fairway-havoc/art"
+wait_playing "$win" "$art"
 hold_key "$win" Prior 0.25
-sleep 0.25
+wait_level_2 "$win" "$art"
 hold_key "$win" Escape 0.25
 no_window_left
 wait_pane "ENTER YOUR NAME"
