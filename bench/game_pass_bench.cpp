@@ -6,10 +6,10 @@
 #include "actors/entity_pool.h"
 #include "assets/sprites.h"
 #include "course/terrain.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "platform/screen.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 #include "shell/run_loop.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 #include "bench_figures.h"
 
 #include "platform/screen.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/widen.h"
 
 #include <string>

@@ -7,8 +7,8 @@
 #include "course/terrain.h"
 #include "platform/screen.h"
 #include "rules/collisions.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,7 +1,7 @@
 // Fuzzes the field reader and the number rule: the same bytes read from memory and from a file
 // must give the same fields, every field stays within its bounds, and reading always ends.
-#include "shell/fields.h"
-#include "shell/rounding.h"
+#include "core/fields.h"
+#include "core/rounding.h"
 
 #include <cmath>
 #include <cstdint>

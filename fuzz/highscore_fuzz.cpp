@@ -3,10 +3,10 @@
 //
 // Input: flags, a 32-bit score (little-endian), the typed name's length, the name, then the
 // bytes of "hiscore.txt". Flags: bit 0 no file at all, bit 1 a folder in the file's place.
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "scores/high_scores.h"
-#include "shell/fields.h"
-#include "shell/game_state.h"
+#include "core/fields.h"
+#include "core/game_state.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,8 +5,8 @@
 // of blocks (a header block, then answer blocks, split at each 0xFF 0x00 0xFF) and compressed and
 // framed here, so that the fuzzer reaches the answers behind the checksums; otherwise the whole
 // input is the file.
-#include "platform/recording.h"
-#include "platform/recording_codec.h"
+#include "platform/recording/recording.h"
+#include "platform/recording/recording_codec.h"
 
 #include <zlib.h>
 

@@ -2,6 +2,7 @@
 #include "contact_sheet.h"
 
 #include "bmp.h"
+#include "files.h"
 #include "png.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // Lays the cart over grass inside a rounded badge; sizes other than 64 are whole-number scalings.
 #include "icon.h"
 
+#include "files.h"
 #include "png.h"
 
 #include <algorithm>
@@ -62,11 +63,8 @@ std::vector<unsigned char> iconPng(const Picture& icon, int size) {
 
 } // namespace
 
-Picture drawIcon(const Pack& pack) {
-  const Picture& grass = packPicture(pack, "grass.bmp");
-  const Picture& cart = packPicture(pack, "cart0.bmp");
+Picture drawIcon(const Picture& grass, const Picture& cart, uint32_t outline) {
   Picture icon = makePicture(IconSize, IconSize, KeyColour);
-  uint32_t outline = colourNamed(pack.palette, "outline");
   for (int y = 0; y < IconSize; ++y)
     for (int x = 0; x < IconSize; ++x) {
       if (!insideBadge(x, y, 0)) continue;
@@ -77,10 +75,9 @@ Picture drawIcon(const Pack& pack) {
   return icon;
 }
 
-void writeIcons(const Pack& pack, const std::string& folder) {
+void writeIcons(const Picture& icon, const std::string& folder) {
   fs::path icons = fs::path(folder) / "icons";
   fs::create_directories(icons);
-  Picture icon = drawIcon(pack);
   for (int size : {32, 64, 128, 256}) {
     std::vector<unsigned char> bytes = iconPng(icon, size);
     if (bytes.empty())

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     }
     Pack pack = buildPack(argv[1]);
     writePack(pack, argv[2]);
-    if (argc == 4) writeIcons(pack, argv[3]);
+    if (argc == 4) writeIcons(packPicture(pack, "gui/icon.bmp"), argv[3]);
     return 0;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "fairway_artgen: %s\n", e.what());

@@ -2,6 +2,7 @@
 #include "pack.h"
 
 #include "bmp.h"
+#include "files.h"
 #include "gui.h"
 #include "icon.h"
 #include "lettering.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -71,7 +71,10 @@ Pack buildPack(const std::string& assetsDir) {
   addSet(pack, "gui/", "kaboom", {drawKaboom(font, palette)}, 8);
   addSet(pack, "gui/", "kersploosh", {drawKersploosh(font, palette)}, 8);
   // The window's icon; the game reads it with its own BMP reader, magenta as transparency.
-  addSet(pack, "gui/", "icon", {drawIcon(pack)}, 32);
+  addSet(pack, "gui/", "icon",
+         {drawIcon(packPicture(pack, "grass.bmp"), packPicture(pack, "cart0.bmp"),
+                   colourNamed(palette, "outline"))},
+         32);
 
   std::vector<fs::path> recipes;
   for (const fs::directory_entry& entry : fs::directory_iterator(root / "sounds"))
@@ -101,13 +104,6 @@ void writePack(const Pack& pack, const std::string& outDir) {
   writeFile((art / "bmpfiles.txt").string(), std::vector<unsigned char>(list.begin(), list.end()));
   for (const PackSound& s : pack.sounds)
     writeFile((sound / s.name).string(), encodeWav(s.samples));
-}
-
-void writeFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
 }
 
 const Picture& packPicture(const Pack& pack, const std::string& path) {

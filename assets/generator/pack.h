@@ -32,5 +32,4 @@ struct Pack {
 Pack buildPack(const std::string& assetsDir);
 // Replaces the BMP and WAV files under out/art, out/art/gui and out/sound with the pack's.
 void writePack(const Pack& pack, const std::string& outDir);
-void writeFile(const std::string& path, const std::vector<unsigned char>& bytes);
 const Picture& packPicture(const Pack& pack, const std::string& path);

@@ -1,9 +1,9 @@
 // What every course object does in an update step: drifting, rolling, firing, fleeing.
 #include "actors/behaviours.h"
 
-#include "shell/clock.h"
-#include "shell/game_state.h"
-#include "shell/rounding.h"
+#include "core/clock.h"
+#include "core/game_state.h"
+#include "core/rounding.h"
 
 #include <cmath>
 #include <limits>

@@ -4,7 +4,7 @@
 #include "assets/sprites.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 #include <cmath>
 

@@ -1,24 +1,10 @@
 // The fixed pool of course objects: golfers, flags, balls, clubs, mines, tanks, shells.
 #pragma once
 
+#include "core/kinds.h"
+
 #include <array>
 #include <cstdint>
-
-enum EntityKind : int32_t {
-  Free = 0,
-  Golfer = 1,
-  GolferBlood = 2,
-  Flag = 3,
-  FlagTired = 4,
-  Ball = 5,
-  Club = 6,
-  Mine = 7,
-  Tank = 8,
-  Shell = 9,
-};
-constexpr int EntityKindCount = 10;
-
-enum GolferState : int32_t { Golfing = 0, Stop = 1, RunUp = 2, RunDown = 3, RunForward = 4 };
 
 struct Entity {
   int32_t kind;

@@ -3,13 +3,13 @@
 #include "assets/art_check.h"
 
 #include "assets/asset_files.h"
-#include "assets/path_case.h"
+#include "core/path_case.h"
 #include "assets/sound.h"
 #include "assets/sprites.h"
 #include "platform/image.h"
-#include "shell/fields.h"
-#include "shell/plain_files.h"
-#include "shell/rounding.h"
+#include "core/fields.h"
+#include "core/plain_files.h"
+#include "core/rounding.h"
 
 #include <cstdlib>
 #include <vector>

@@ -2,15 +2,13 @@
 #include "assets/asset_files.h"
 #include "assets/sprites.h"
 
-#include "actors/entity_pool.h"
-#include "course/terrain.h"
-#include "hud/hud.h"
+#include "core/kinds.h"
 #include "platform/keyboard.h"
 #include "platform/recorder.h"
 #include "platform/screen.h"
-#include "shell/fields.h"
-#include "shell/plain_files.h"
-#include "shell/rounding.h"
+#include "core/fields.h"
+#include "core/plain_files.h"
+#include "core/rounding.h"
 
 #include <cstdio>
 #include <iterator>

@@ -2,7 +2,7 @@
 #include "assets/sound.h"
 
 #include "assets/asset_files.h"
-#include "assets/path_case.h"
+#include "core/path_case.h"
 #include "assets/wav_check.h"
 #include "platform/fatal_signals.h"
 #include "platform/keyboard.h"

@@ -1,7 +1,7 @@
 // Sprite sets: names from paths, numbered picture sequences, and the frame shown now.
 #include "assets/sprites.h"
 
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 #include <new>
 

@@ -4,8 +4,8 @@
 #include "actors/entity_pool.h"
 #include "course/terrain.h"
 #include "hud/hud.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 
 #include <limits>
 

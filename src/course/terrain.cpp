@@ -3,9 +3,9 @@
 
 #include "assets/sprites.h"
 #include "platform/screen.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
-#include "shell/rounding.h"
+#include "core/clock.h"
+#include "core/game_state.h"
+#include "core/rounding.h"
 
 #include <cstdlib>
 #include <cstring>

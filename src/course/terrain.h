@@ -1,10 +1,10 @@
 // The 11x10 terrain grid: lakes with shores, the first course, new columns, drawing.
 #pragma once
 
+#include "core/kinds.h"
+
 #include <array>
 #include <cstdint>
-
-enum TerrainType : int32_t { Grass = 0, GrassSand = 1, Sand = 2, Water = 3, WaterDeep = 4 };
 
 constexpr int GridColumns = 11;
 constexpr int GridRows = 10;

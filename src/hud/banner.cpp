@@ -4,8 +4,8 @@
 #include "assets/sound.h"
 #include "assets/sprites.h"
 #include "platform/screen.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "hud/hud.h"
 
 #include "platform/screen.h"
-#include "shell/clock.h"
+#include "core/clock.h"
 
 #include <limits>
 

@@ -3,7 +3,7 @@
 
 #include "assets/sprites.h"
 #include "platform/screen.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 namespace {
 

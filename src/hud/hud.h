@@ -1,9 +1,9 @@
 // The centre banners, the score and level display, and the frame counter.
 #pragma once
 
-#include <cstdint>
+#include "core/kinds.h"
 
-enum BannerKind : int32_t { NoBanner = 0, HoleInOne = 2, LevelUp = 3 };
+#include <cstdint>
 
 void showBanner(int32_t kind);
 void expireBanner();

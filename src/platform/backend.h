@@ -1,3 +1,5 @@
+// platform/: the services the game calls, backend-free; this header is the one boundary below
+// them, which each room beside it (sdl/, consoles/, scripted/) implements.
 // What the platform layer needs from the system. Exactly one implementation is linked in:
 // the SDL2 + terminal backend for the game, the scripted one for tests.
 #pragma once

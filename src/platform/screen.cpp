@@ -7,7 +7,7 @@
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/widen.h"
-#include "shell/rounding.h"
+#include "core/rounding.h"
 
 #include <cmath>
 #include <cstdio>

@@ -5,8 +5,8 @@
 #include "assets/sound.h"
 #include "course/terrain.h"
 #include "hud/hud.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 
 #include <cmath>
 #include <limits>

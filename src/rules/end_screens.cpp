@@ -5,7 +5,7 @@
 #include "assets/sprites.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "shell/page_flip.h"
+#include "platform/page_flip.h"
 
 namespace {
 

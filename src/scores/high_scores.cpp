@@ -6,8 +6,8 @@
 #include "platform/recorder.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
-#include "shell/fields.h"
-#include "shell/game_state.h"
+#include "core/fields.h"
+#include "core/game_state.h"
 
 #include <cstdio>
 

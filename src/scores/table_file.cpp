@@ -3,9 +3,9 @@
 
 #include "platform/console.h"
 #include "platform/recorder.h"
-#include "shell/fields.h"
-#include "shell/plain_files.h"
-#include "shell/rounding.h"
+#include "core/fields.h"
+#include "core/plain_files.h"
+#include "core/rounding.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -8,7 +8,7 @@
 #include "platform/settings.h"
 #include "scores/high_scores.h"
 #include "shell/data_folder.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "shell/run_loop.h"
 
 #include <cerrno>

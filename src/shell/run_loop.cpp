@@ -12,10 +12,10 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "rules/collisions.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
-#include "shell/page_flip.h"
-#include "shell/rounding.h"
+#include "core/clock.h"
+#include "core/game_state.h"
+#include "platform/page_flip.h"
+#include "core/rounding.h"
 
 namespace {
 

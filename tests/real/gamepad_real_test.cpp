@@ -4,7 +4,7 @@
 #include "platform/keyboard.h"
 #include "platform/pause.h"
 #include "platform/screen.h"
-#include "platform/sdl_input.h"
+#include "platform/sdl/sdl_input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

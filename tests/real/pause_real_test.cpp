@@ -4,8 +4,8 @@
 #include "platform/mute.h"
 #include "platform/pause.h"
 #include "platform/screen.h"
-#include "platform/sdl_window.h"
-#include "shell/clock.h"
+#include "platform/sdl/sdl_window.h"
+#include "core/clock.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/image.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 #include <gtest/gtest.h>
 

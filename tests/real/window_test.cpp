@@ -2,7 +2,7 @@
 // scale, letterbox and fullscreen, read back from what the window shows.
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/settings.h"
 
 #include <gtest/gtest.h>

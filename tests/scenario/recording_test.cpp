@@ -1,7 +1,7 @@
 // Recorded sessions on the scripted backend: a recording replays to the same pages and ends,
 // and a replay that cannot follow its recording says where and why.
 #include "platform/keyboard.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "shell/program.h"
 #include "support/bot.h"
 #include "support/game_fixture.h"

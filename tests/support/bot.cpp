@@ -4,8 +4,8 @@
 #include "actors/entity_pool.h"
 #include "course/terrain.h"
 #include "platform/keyboard.h"
-#include "platform/scripted.h"
-#include "shell/game_state.h"
+#include "platform/scripted/scripted.h"
+#include "core/game_state.h"
 
 #include <cstdlib>
 #include <filesystem>

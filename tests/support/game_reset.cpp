@@ -8,11 +8,11 @@
 #include "course/terrain.h"
 #include "platform/mute.h"
 #include "platform/recorder.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 #include "shell/run_loop.h"
 
 void resetWholeGame() {

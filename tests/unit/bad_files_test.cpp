@@ -2,10 +2,10 @@
 // the high-score table. None may crash, hang, wander off the working directory or lose a table.
 #include "assets/sprites.h"
 #include "platform/console.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "platform/screen.h"
 #include "scores/high_scores.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "shell/run_loop.h"
 #include "support/bmp_writer.h"
 #include "support/bot.h"

@@ -4,9 +4,9 @@
 #include "actors/entity_pool.h"
 #include "course/scroll.h"
 #include "course/terrain.h"
-#include "platform/scripted.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "platform/scripted/scripted.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 #include "support/game_reset.h"
 
 #include <gtest/gtest.h>

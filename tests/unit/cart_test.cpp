@@ -3,8 +3,8 @@
 #include "assets/sprites.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/scripted.h"
-#include "shell/game_state.h"
+#include "platform/scripted/scripted.h"
+#include "core/game_state.h"
 #include "support/game_reset.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 #include "assets/sound.h"
 #include "assets/sprites.h"
 #include "platform/image.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "platform/screen.h"
 #include "rules/collisions.h"
-#include "shell/page_flip.h"
+#include "platform/page_flip.h"
 #include "shell/run_loop.h"
 #include "support/game_reset.h"
 

@@ -1,6 +1,6 @@
 // Text fields and the number rule, from memory and from files.
-#include "shell/fields.h"
-#include "shell/rounding.h"
+#include "core/fields.h"
+#include "core/rounding.h"
 #include "support/game_reset.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The high-score screen: placing a run, name entry, the layout on the console and the prompt.
 #include "platform/console.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "scores/high_scores.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "support/game_fixture.h"
 #include "support/game_reset.h"
 #include "support/temp_folder.h"

@@ -4,9 +4,9 @@
 #include "hud/hud.h"
 #include "platform/font.h"
 #include "platform/image.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "platform/screen.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "shell/run_loop.h"
 #include "support/game_reset.h"
 

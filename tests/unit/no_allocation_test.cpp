@@ -5,8 +5,8 @@
 #include "course/terrain.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/scripted.h"
-#include "shell/game_state.h"
+#include "platform/scripted/scripted.h"
+#include "core/game_state.h"
 #include "shell/run_loop.h"
 #include "support/game_reset.h"
 

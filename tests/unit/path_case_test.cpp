@@ -1,6 +1,6 @@
 // Asset paths that differ from the files only in letter case, as in a pack made on Windows.
 #include "actors/entity_pool.h"
-#include "assets/path_case.h"
+#include "core/path_case.h"
 #include "assets/sound.h"
 #include "assets/sprites.h"
 #include "course/terrain.h"

@@ -1,7 +1,7 @@
 // The console grid of the high-score screen, read back through the scripted backend.
 #include "platform/console.h"
 #include "platform/keyboard.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "platform/screen.h"
 #include "support/game_reset.h"
 

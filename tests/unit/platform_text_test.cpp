@@ -1,6 +1,6 @@
 // Text on the graphics page, the font, and what reaches the window.
 #include "platform/font.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "platform/screen.h"
 #include "support/game_reset.h"
 

@@ -3,8 +3,8 @@
 #include "course/scroll.h"
 #include "course/terrain.h"
 #include "hud/hud.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 #include "support/game_reset.h"
 
 #include <gtest/gtest.h>

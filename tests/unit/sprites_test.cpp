@@ -4,7 +4,7 @@
 #include "course/terrain.h"
 #include "hud/hud.h"
 #include "platform/screen.h"
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "support/bmp_writer.h"
 #include "support/game_reset.h"
 

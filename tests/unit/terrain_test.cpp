@@ -2,8 +2,8 @@
 #include "assets/sprites.h"
 #include "course/terrain.h"
 #include "platform/screen.h"
-#include "shell/clock.h"
-#include "shell/game_state.h"
+#include "core/clock.h"
+#include "core/game_state.h"
 #include "support/game_reset.h"
 
 #include <gtest/gtest.h>

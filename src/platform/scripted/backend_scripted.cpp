@@ -2,9 +2,9 @@
 // console input from queues, presents counted and kept.
 #include "platform/backend.h"
 #include "platform/console.h"
-#include "platform/page_hash.h"
+#include "platform/recording/page_hash.h"
 #include "platform/pause.h"
-#include "platform/scripted.h"
+#include "platform/scripted/scripted.h"
 #include "platform/screen.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// platform/consoles/: the real backend's consoles, the only room that includes ncurses and termios.
 // The real backend's console: the one the settings ask for, chosen at every console begin.
 #include "platform/backend.h"
 #include "platform/console_backends.h"

@@ -1,6 +1,6 @@
 // The reader of comma- and line-separated text fields, and the rule that turns a field into a
 // number.
-#include "shell/fields.h"
+#include "core/fields.h"
 
 #include <charconv>
 #include <cmath>

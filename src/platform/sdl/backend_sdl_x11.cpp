@@ -1,7 +1,7 @@
 // Losing the X connection: Xlib calls the I/O error handler, whose default exits with status 1,
 // and if that returns, the display's exit handler. Ours end the game themselves, so that no
 // call goes back into a connection that is gone.
-#include "platform/sdl_x11.h"
+#include "platform/sdl/sdl_x11.h"
 
 #include "platform/console_backends.h"
 

@@ -1,7 +1,7 @@
 // The run's state and its start values.
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
-#include "shell/clock.h"
+#include "core/clock.h"
 
 #include <limits>
 

@@ -1,5 +1,5 @@
 // Opening the game's text files: plain files only.
-#include "shell/plain_files.h"
+#include "core/plain_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,8 +1,8 @@
 // The recording file's reader: the whole file checked when it is opened, so that a damaged one
 // is refused before the game starts, then its answers one at a time.
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 
-#include "platform/recording_codec.h"
+#include "platform/recording/recording_codec.h"
 
 #include <zlib.h>
 

@@ -1,5 +1,5 @@
 // Finding an asset file whose name differs only in letter case, as in a pack made on Windows.
-#include "assets/path_case.h"
+#include "core/path_case.h"
 
 #include <cerrno>
 #include <cstring>

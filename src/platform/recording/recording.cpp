@@ -1,7 +1,7 @@
 // The recording file's writer (its layout is in recording_codec.h).
-#include "platform/recording.h"
+#include "platform/recording/recording.h"
 
-#include "platform/recording_codec.h"
+#include "platform/recording/recording_codec.h"
 
 #include <zlib.h>
 

@@ -1,3 +1,4 @@
+// platform/sdl/: the SDL2 backend, the only room of the game that includes SDL.
 // The game window on SDL2: its size, scale, letterbox and fullscreen, and what it shows. Used by
 // the real backend, and by the present benchmark, which measures exactly what the game does.
 #pragma once

@@ -1,3 +1,4 @@
+// platform/recording/: the recorder every backend answer passes, and the recording it keeps.
 // The recording file: every answer the platform gave the game, in the order it was asked for.
 #pragma once
 

@@ -6,8 +6,8 @@
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/screen.h"
-#include "platform/sdl_input.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/text_cells.h"
 
 #include <cstring>

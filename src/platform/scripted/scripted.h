@@ -1,3 +1,4 @@
+// platform/scripted/: the tests' backend; only tests, benchmarks and fuzz targets link it.
 // Controls of the scripted backend that tests link in place of SDL and the terminal.
 #pragma once
 

@@ -1,10 +1,10 @@
 // Events of the game window on SDL2: key state from the keyboard and game controllers, presses,
 // closing, pause requests and typed text.
-#include "platform/sdl_input.h"
+#include "platform/sdl/sdl_input.h"
 
 #include "platform/keyboard.h"
 #include "platform/mute.h"
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
 

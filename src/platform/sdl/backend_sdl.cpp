@@ -4,9 +4,9 @@
 #include "platform/keyboard.h"
 #include "platform/pause.h"
 #include "platform/screen.h"
-#include "platform/sdl_input.h"
-#include "platform/sdl_window.h"
-#include "platform/sdl_x11.h"
+#include "platform/sdl/sdl_input.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/sdl/sdl_x11.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

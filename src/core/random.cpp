@@ -1,7 +1,5 @@
-// The clock (from the backend) and the program's one pseudo-random generator.
-#include "shell/clock.h"
-
-#include "platform/recorder.h"
+// The program's one pseudo-random generator.
+#include "core/clock.h"
 
 namespace {
 
@@ -20,10 +18,6 @@ uint32_t nextRandom() {
 }
 
 } // namespace
-
-double clockSeconds() {
-  return recorder::clockSeconds();
-}
 
 double randomFraction() {
   if (scriptedLeft > 0) {
@@ -45,10 +39,6 @@ void seedRandomWith(uint32_t seed) {
   state = static_cast<uint32_t>(z) | 1u;
   for (int i = 0; i < 8; ++i)
     nextRandom();
-}
-
-void seedRandom() {
-  seedRandomWith(static_cast<uint32_t>(recorder::wallSeconds()));
 }
 
 void scriptRandomDraws(const int* ks, int count) {

@@ -1,9 +1,9 @@
 // The run's state: one struct, set to its start values in one place.
 #pragma once
 
-#include "actors/cart.h"
-
 #include <cstdint>
+
+struct Image;
 
 enum EndReason : int32_t {
   Running = 0,
@@ -18,6 +18,16 @@ enum EndReason : int32_t {
 // arithmetic on positions can overflow.
 constexpr int32_t MaxStepUnits = 1048576;
 constexpr double UnitsPerSecond = 12288.0;
+
+constexpr int32_t CartMaxX = 36800;
+constexpr int32_t CartMaxY = 27584;
+constexpr int32_t CartStartY = 13824;
+
+struct Cart {
+  int32_t x;
+  int32_t y;
+  const Image* frame; // borrowed from its sprite set; null for none
+};
 
 struct GameState {
   int32_t columnsThisLevel;

@@ -1,8 +1,8 @@
 // The game window on SDL2: its size, the whole-multiple scale and letterbox, fullscreen, and
 // what it shows (a page, or the paused picture over the last one).
-#include "platform/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 
-#include "platform/overlay.h"
+#include "platform/sdl/overlay.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "platform/widen.h"

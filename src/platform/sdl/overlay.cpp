@@ -1,5 +1,5 @@
 // The paused picture: the last frame at half brightness with a word over it.
-#include "platform/overlay.h"
+#include "platform/sdl/overlay.h"
 
 #include "platform/font.h"
 #include "platform/screen.h"

@@ -1,5 +1,5 @@
 // The page hash: independent lanes over the pixels, folded into 64 bits at the end.
-#include "platform/page_hash.h"
+#include "platform/recording/page_hash.h"
 
 #include "platform/screen.h"
 

@@ -1,5 +1,5 @@
 // The page flip and the work page it carries from run to run.
-#include "shell/page_flip.h"
+#include "platform/page_flip.h"
 
 #include "platform/screen.h"
 

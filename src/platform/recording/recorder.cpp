@@ -1,0 +1,156 @@
+// The recorder: every answer of the backend passes here, on its way to the game or from the
+// recording instead. This file holds its state, its start and end, and the steps every answer
+// takes; the answers themselves are in the files beside it.
+#include "platform/recorder.h"
+
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+#include "platform/recording/recorder_state.h"
+#include "platform/settings.h"
+#include "core/plain_files.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace recorder {
+
+State rec;
+
+namespace {
+
+// A recording is read whole into memory; this is many hours of play.
+constexpr size_t MaxRecordingBytes = size_t{256} << 20;
+
+bool readRecordingFile(const char* path, std::string& bytes, std::string& why) {
+  if (!readPlainFile(path, MaxRecordingBytes + 1, bytes)) {
+    why = std::string("it cannot be opened as a file: ") + std::strerror(errno);
+    return false;
+  }
+  if (bytes.size() > MaxRecordingBytes) {
+    why = "it is larger than any recording this game makes";
+    return false;
+  }
+  return true;
+}
+
+} // namespace
+
+bool windowedReplay() {
+  return rec.mode == Mode::Replay && !rec.fast;
+}
+
+void stopReplay(Stop why, const std::string& message) {
+  if (rec.stop != Stop::None) return;
+  rec.stop = why;
+  rec.stopMessage = message;
+}
+
+void record(const Answer& answer) {
+  writeAnswer(answer);
+  flushIfDue(backendClockSeconds());
+}
+
+void recordBytes(Call call, int64_t value, const void* bytes, size_t size) {
+  Answer a;
+  a.call = call;
+  a.value = value;
+  a.bytes = static_cast<const unsigned char*>(bytes);
+  a.size = size;
+  record(a);
+}
+
+bool expect(Call call, int32_t arg, Answer& answer) {
+  if (rec.stop != Stop::None) return false;
+  ++rec.calls;
+  if (!nextAnswer(answer)) {
+    stopReplay(Stop::Failed, "recording ends at call " + std::to_string(rec.calls));
+    return false;
+  }
+  if (answer.call != call || (call == Call::KeyDown && answer.arg != arg)) {
+    stopReplay(Stop::Failed, "replay diverged at call " + std::to_string(rec.calls) + " (wanted " +
+                                 describeCall(call, arg) + ", recorded " +
+                                 describeCall(answer.call, answer.arg) + ")");
+    return false;
+  }
+  return true;
+}
+
+void checkViewer() {
+  if (windowedReplay() && rec.stop == Stop::None && backendKeyDown(ScanEscape))
+    stopReplay(Stop::Viewer, "");
+}
+
+bool begin() {
+  reset();
+  std::string why;
+  if (!settings.recordFile.empty()) {
+    if (!beginWriting(settings.recordFile.c_str(), why)) {
+      std::fprintf(stderr, "fairway: cannot write the recording %s: %s\n",
+                   settings.recordFile.c_str(), why.c_str());
+      return false;
+    }
+    rec.mode = Mode::Record;
+    return true;
+  }
+  if (settings.replayFile.empty()) return true;
+  const char* path = settings.replayFile.c_str();
+  std::string bytes;
+  if (!readRecordingFile(path, bytes, why) ||
+      !openRecording(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), why)) {
+    std::fprintf(stderr, "fairway: cannot replay %s: %s\n", path, why.c_str());
+    return false;
+  }
+  rec.mode = Mode::Replay;
+  rec.fast = settings.replayFast;
+  if (recordingHeader().gameVersion != FAIRWAY_VERSION)
+    rec.warnings += "recorded by version " + recordingHeader().gameVersion +
+                    " of the game, this is " + FAIRWAY_VERSION + "\n";
+  return true;
+}
+
+int finish() {
+  if (rec.mode == Mode::Record) {
+    if (finishWriting()) return 0;
+    std::fprintf(stderr, "fairway: the recording %s could not be written whole\n",
+                 settings.recordFile.c_str());
+    return 1;
+  }
+  if (rec.mode != Mode::Replay) return 0;
+  // The recording must end where the game did.
+  Answer last;
+  expect(Call::End, 0, last);
+  // Told now rather than when noticed, so that no console on the terminal is in the way.
+  if (!rec.warnings.empty()) {
+    size_t at = 0;
+    for (size_t end; (end = rec.warnings.find('\n', at)) != std::string::npos; at = end + 1)
+      std::fprintf(stderr, "fairway: warning: %s\n", rec.warnings.substr(at, end - at).c_str());
+  }
+  if (rec.stop == Stop::Failed) {
+    std::fprintf(stderr, "%s\n", rec.stopMessage.c_str());
+    return 1;
+  }
+  if (rec.fast && rec.stop == Stop::None) {
+    double seconds = rec.firstMicros < 0 ? 0 : (rec.lastMicros - rec.firstMicros) / 1e6;
+    std::printf("pages %llu, hash %016llx\n", static_cast<unsigned long long>(rec.pages),
+                static_cast<unsigned long long>(rec.pageHash));
+    std::printf("clock %.3f s\n", seconds);
+  }
+  std::fflush(stdout);
+  return 0;
+}
+
+void reset() {
+  resetRecording();
+  rec = State{};
+}
+
+bool replaying() {
+  return rec.mode == Mode::Replay;
+}
+
+bool replayStopped() {
+  return rec.stop != Stop::None;
+}
+
+} // namespace recorder

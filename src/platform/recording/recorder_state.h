@@ -1,0 +1,55 @@
+// What the recorder's files share: its mode, its state and the steps every answer takes.
+#pragma once
+
+#include "platform/recording/page_hash.h"
+#include "platform/recording/recording.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#ifndef FAIRWAY_VERSION
+#define FAIRWAY_VERSION "0"
+#endif
+
+namespace recorder {
+
+enum class Mode { Off, Record, Replay };
+// Why a replay stopped answering from its file: Failed ends the program with status 1.
+enum class Stop { None, Viewer, Failed };
+
+// Answers of a replay that has stopped: the clock moves on so that nothing waits for it.
+constexpr int64_t StoppedClockStepMicros = 1000;
+
+struct State {
+  Mode mode = Mode::Off;
+  bool fast = false;
+  Stop stop = Stop::None;
+  std::string stopMessage;
+  uint64_t calls = 0;
+  int64_t lastMicros = 0;
+  int64_t firstMicros = -1;
+  int64_t lastWall = 0;
+  uint64_t pageHash = PageHashStart;
+  uint64_t pages = 0;
+  bool anchored = false;
+  double paceOffset = 0;
+  bool packOpen = true;
+  std::vector<PackFile> pack;
+  std::string warnings;
+};
+
+extern State rec;
+
+bool windowedReplay();
+void stopReplay(Stop why, const std::string& message);
+void record(const Answer& answer);
+void recordBytes(Call call, int64_t value, const void* bytes, size_t size);
+// The next recorded answer, if it answers what the game asks now.
+bool expect(Call call, int32_t arg, Answer& answer);
+// The viewer's keys are not the game's: only Escape (or closing the window) counts, to stop.
+void checkViewer();
+// The art list and pictures differing from the recording's, or empty.
+std::string packDifference();
+
+} // namespace recorder
