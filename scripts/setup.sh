@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Installs what building, playing and testing need, from Debian packages, when missing.
+# Installs what building and playing need, from Debian packages, when missing; with no argument
+# (or "test") also what the tests, the generator and the packaging checks need.
+#   setup.sh [play|test]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libncurses-dev zlib1g-dev libpng-dev
-  libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xdotool tmux imagemagick x11-utils procps
-  desktop-file-utils appstream mandoc lintian dpkg-dev file)
+play=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libncurses-dev zlib1g-dev)
+tests=(libpng-dev libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+  xvfb xdotool tmux imagemagick x11-utils procps openbox x11-xkb-utils
+  desktop-file-utils appstream mandoc lintian dpkg-dev binutils file)
+
+case "${1:-test}" in
+play) packages=("${play[@]}") ;;
+test) packages=("${play[@]}" "${tests[@]}") ;;
+*)
+  echo "usage: setup.sh [play|test]" >&2
+  exit 2
+  ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

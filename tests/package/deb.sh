@@ -20,6 +20,20 @@ for library in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libc6; do
   grep -q "$library" <<<"$depends" || { echo "FAIL: no $library in Depends: $depends" >&2; exit 1; }
 done
 
+# The distribution's hardening reached the packaged program: a stack protector, fortified libc
+# calls, relro with immediate binding, position-independent.
+unpacked="$PACKAGE_DIR/unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+program="$unpacked/usr/games/fairway"
+symbols=$(readelf --dyn-syms -W "$program")
+grep -q '__stack_chk_fail' <<<"$symbols" || { echo "FAIL: no stack protector in $program" >&2; exit 1; }
+grep -qE '__[a-z_]+_chk(@|$| )' <<<"$(grep -v __stack_chk <<<"$symbols")" ||
+  { echo "FAIL: no fortified libc call in $program" >&2; exit 1; }
+readelf -l -W "$program" | grep -q GNU_RELRO || { echo "FAIL: $program has no relro" >&2; exit 1; }
+readelf -d -W "$program" | grep -qE 'BIND_NOW|FLAGS_1.*NOW' ||
+  { echo "FAIL: $program is not bound at start" >&2; exit 1; }
+readelf -h -W "$program" | grep -qE 'Type: +DYN' || { echo "FAIL: $program is not PIE" >&2; exit 1; }
+
 # Root is what CI runs as; lintian only warns about it. Its status is 1 for errors in the
 # package and 2 when it could not look at all: either fails here.
 status=0

@@ -22,7 +22,7 @@ silent() {
 page="$PACKAGING_OUT/fairway.6"
 metainfo="$PACKAGING_OUT/$APP_ID.metainfo.xml"
 silent desktop-file-validate "$PACKAGING_OUT/$APP_ID.desktop"
-silent mandoc -Tlint -W warning "$page"
+silent mandoc -Tlint -W style "$page"
 
 # appstreamcli fails on warnings as well; only its errors fail here, the rest is shown.
 report=$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1) || true
@@ -42,6 +42,11 @@ top=$(sed -n '1s/^fairway-havoc (\([^)]*\)).*/\1/p' "$source_dir/changelog")
 [ "$top" = "$VERSION" ] || fail "the changelog's newest entry is '$top', the project $VERSION"
 release=$(grep -m1 -oE '<release version="[^"]+"' "$metainfo" | cut -d'"' -f2)
 [ "$release" = "$VERSION" ] || fail "the metainfo's newest release is '$release', the project $VERSION"
+# One release in the metainfo for each version of the changelog, newest first, none twice.
+versions=$(sed -n 's/^fairway-havoc (\([^)]*\)).*/\1/p' "$source_dir/changelog")
+releases=$(grep -oE '<release version="[^"]+"' "$metainfo" | cut -d'"' -f2)
+[ "$releases" = "$versions" ] || fail "the metainfo's releases ($(echo $releases)) are not the changelog's versions ($(echo $versions))"
+grep -q '<control>gamepad</control>' "$metainfo" || fail "the metainfo does not list the gamepad"
 
 [ "$failed" = 0 ] && echo "packaging files pass their validators"
 exit "$failed"
