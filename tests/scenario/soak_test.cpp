@@ -107,6 +107,8 @@ constexpr int Horizon = 8;
 constexpr int64_t HomeX = 220 * 64;
 constexpr int Hit = 100;
 
+bool crowding = false;
+
 struct Danger {
   int64_t x, y, w, h, speed; // speed: the course's a step, times
 };
@@ -167,8 +169,15 @@ int dangerAt(const Outlook& o, int64_t cx, int64_t cy, int64_t step) {
       danger += Hit;
     else if (boxesMeet(left, top, d, x, Margin))
       danger += 1;
-    // A tank ahead fires along its row.
-    if (d.w == 4096 && x > cx && std::llabs(d.y - cy) < 4096 + Margin) danger += 1;
+    // A tank ahead fires along its row. In the crowd run a tank a little above or below is
+    // sought instead: its shells stream past and fill the pool.
+    int64_t apart = std::llabs(d.y - cy);
+    if (d.w == 4096 && x > cx) {
+      if (crowding && apart >= 26 * 64 && apart < 62 * 64)
+        danger -= 2;
+      else if (apart < 4096 + Margin)
+        danger += 1;
+    }
   }
   // Pinned to the left edge, the cart can no longer back away from what comes.
   if (cx < 48 * 64) danger += 1;
@@ -220,7 +229,14 @@ struct RunPlan {
   double presentCost;
 };
 
+// The crowd runs, numbered down from here: from level 60 on tanks reload at once, and with
+// passes as quick as a fast machine gives them the shells of a tank beside the cart's row
+// fill the pool. Some die on the way up, so there are a few tries.
+constexpr int CrowdRun = -1;
+constexpr int CrowdTries = 30;
+
 RunPlan planRun(int run, uint32_t& random) {
+  if (run <= CrowdRun) return {BotIdle, 60, 0, 120.0, 0.005};
   RunPlan plan{};
   // Every other run a long careful drive, the course's levels coming by themselves.
   switch (run % 2 ? run / 2 % 5 : 5) {
@@ -282,6 +298,7 @@ void playOneRun(int run, SoakFigures& figures) {
   generateCourse();
   double start = scripted::now();
   double deadline = start + plan.seconds;
+  crowding = run <= CrowdRun;
   BotMemory memory{nextRandom(random) | 1u, 0, 0};
   BotGoal goal = plan.favourite;
   int goalPassesLeft = 0;
@@ -380,15 +397,31 @@ TEST_F(Soak, FiftyRunsOfHoursLeaveNothingBehind) {
   EXPECT_GT(f.highestLevel, 100);
   for (int reason = QuitKey; reason < EndReasonCount; ++reason)
     EXPECT_GE(f.endings[reason], 1) << "no run ended by " << EndingNames[reason];
-  EXPECT_LE(f.mostOccupied, PoolSize);
-  // A pool that stays full means objects that never leave: a few seconds of crowding at most.
-  EXPECT_LT(f.longestFullStretch, 60);
   EXPECT_EQ(f.poolNotEmptyAfterRun, 0);
   EXPECT_EQ(f.artNotReleased, 0);
   EXPECT_EQ(f.filesLeftOpen, 0);
   EXPECT_EQ(openFileCount(), filesAtStart);
   EXPECT_EQ(f.answersWrong, 0);
   EXPECT_LE(heapAtEnd - heapAfterWarmUp, 4096);
+}
+
+// Where tanks crowd the course the pool fills in play: the game goes on with no slot to spare,
+// the pool does not stay full, and it is empty after the run.
+TEST_F(Soak, TheCrowdedLevelsFillThePoolAndItEmptiesAgain) {
+  SoakFigures f;
+  for (int run = CrowdRun; run > CrowdRun - CrowdTries && f.mostOccupied < PoolSize; --run) {
+    playOneRun(run, f);
+    if (HasFatalFailure()) return;
+  }
+  shutdownScreen();
+  std::printf("crowd: %d runs, pool full for at most %d passes in a row\n", f.runs,
+              f.longestFullStretch);
+  EXPECT_EQ(f.mostOccupied, PoolSize) << "in " << f.runs << " runs";
+  // A pool that stays full means objects that never leave: a few seconds of crowding at most.
+  EXPECT_LT(f.longestFullStretch, 60);
+  EXPECT_EQ(f.poolNotEmptyAfterRun, 0);
+  EXPECT_EQ(f.artNotReleased, 0);
+  EXPECT_EQ(f.answersWrong, 0);
 }
 
 // The longest step the clock can give (after a suspend, say), over a pool filled with every

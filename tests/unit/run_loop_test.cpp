@@ -43,10 +43,13 @@ TEST_F(RunLoop, UpdateGateAtFiveMilliseconds) {
 }
 
 TEST_F(RunLoop, StepUnitsRoundHalfToEvenAndAreCapped) {
+  // Elapsed times of n / 8192 s or n / 16384 s are exact in a float, so that 61.5, 64.5 and
+  // 63.75 units fall where they say: a half goes to the even side, more than a half up.
   struct Case {
     double elapsed;
     int32_t units;
-  } cases[] = {{0.5, 6144}, {1.0, 12288}, {0.005, 61}, {1000.0, MaxStepUnits}};
+  } cases[] = {{0.5, 6144},       {1.0, 12288},       {0.005, 61},           {41.0 / 8192, 62},
+               {43.0 / 8192, 64}, {85.0 / 16384, 64}, {1000.0, MaxStepUnits}};
   for (const Case& c : cases) {
     resetWholeGame();
     game.lastUpdateTime = 0.0f;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <grp.h>
@@ -59,14 +60,18 @@ HighScoreTable shownAfter(const std::string& path, const std::string& name, int3
   return table;
 }
 
-// Waits (for as long as it takes) until a save's new file shows in the folder, or the child
-// has ended; true for the first.
+// Waits until a save's new file shows in the folder; false when the child ended first or a
+// generous deadline passed, the child then killed so that the test cannot hang on it.
 bool waitForTemporary(const std::string& folder, pid_t child) {
-  for (;;) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (std::chrono::steady_clock::now() < deadline) {
     if (anyTemporary(folder)) return true;
     if (waitpid(child, nullptr, WNOHANG) == child) return false;
     usleep(1000);
   }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  return false;
 }
 
 int exitStatusOf(pid_t child) {
@@ -101,10 +106,9 @@ TEST_F(TableSave, TwoGamesSavingAtOnceBothKeepTheirRows) {
   EXPECT_EQ(exitStatusOf(first), 0);
   EXPECT_EQ(exitStatusOf(second), 0);
 
-  HighScoreTable expected = steps();
-  expected.rows[placeRun(expected, 750)] = {"Ann", 750};
-  expected.rows[placeRun(expected, 450)] = {"Bob", 450};
-  EXPECT_EQ(readFile("hiscore.txt"), tableFileText(expected));
+  EXPECT_EQ(readFile("hiscore.txt"), "R0\r\n1000\r\nR1\r\n900\r\nR2\r\n800\r\nAnn\r\n750\r\n"
+                                     "R3\r\n700\r\nR4\r\n600\r\nR5\r\n500\r\nBob\r\n450\r\n"
+                                     "R6\r\n400\r\nR7\r\n300\r\n");
   EXPECT_EQ(entriesOf("."), std::vector<std::string>{"hiscore.txt"});
 }
 
