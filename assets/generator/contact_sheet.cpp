@@ -1,4 +1,5 @@
-// Lays each set out as a strip of its frames over grass, then the same strip four times larger.
+// Lays each set out as a strip of its frames over grass, then the same strip four times larger;
+// or every listed set's first frame at 2x in numbered cells, for showing to fresh eyes.
 #include "contact_sheet.h"
 
 #include "bmp.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -49,6 +51,14 @@ void stampScaled(Picture& target, const Picture& source, int scale, int x, int y
       setPixel(target, x + i, y + j, pixelAt(source, i / scale, j / scale));
 }
 
+void writeSheetFile(const Picture& sheet, const std::string& outPath) {
+  bool png = outPath.size() > 4 && outPath.compare(outPath.size() - 4, 4, ".png") == 0;
+  std::string error = "the sheet could not be encoded";
+  std::vector<unsigned char> bytes = png ? encodePng(sheet) : encodeBmp(sheet, 24, error);
+  if (bytes.empty()) throw std::runtime_error(outPath + ": " + error);
+  writeFile(outPath, bytes);
+}
+
 } // namespace
 
 void writeContactSheet(const Pack& pack, const std::string& outPath) {
@@ -84,9 +94,40 @@ void writeContactSheet(const Pack& pack, const std::string& outPath) {
     y += strips[i].height * Scale + Margin;
   }
 
-  bool png = outPath.size() > 4 && outPath.compare(outPath.size() - 4, 4, ".png") == 0;
-  std::string error = "the sheet could not be encoded";
-  std::vector<unsigned char> bytes = png ? encodePng(sheet) : encodeBmp(sheet, 24, error);
-  if (bytes.empty()) throw std::runtime_error(outPath + ": " + error);
-  writeFile(outPath, bytes);
+  writeSheetFile(sheet, outPath);
+}
+
+void writeNumberedSheet(const Pack& pack, const std::string& outPath, uint64_t seed) {
+  constexpr int Columns = 6, CellW = 144, CellH = 112, Label = 16, Gap = 8;
+  std::vector<std::string> order;
+  for (const std::string& first : pack.listed)
+    for (const PackPicture& p : pack.pictures)
+      if (p.path == first) order.push_back(p.set);
+  // Fisher-Yates on our own generator, so a seed always gives the same order.
+  if (seed != 0) {
+    Rng rng = seededRng(seed);
+    for (size_t i = order.size() - 1; i > 0; --i)
+      std::swap(order[i], order[nextU32(rng) % (i + 1)]);
+  }
+  int rows = (static_cast<int>(order.size()) + Columns - 1) / Columns;
+  Picture sheet =
+      makePicture(Gap + Columns * (CellW + Gap), Gap + rows * (Label + CellH + Gap), 0x202028);
+  const Picture& grass = packPicture(pack, "grass.bmp");
+  const TextStyle label{2, 2, 0, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0x000000};
+  for (size_t i = 0; i < order.size(); ++i) {
+    int x = Gap + static_cast<int>(i) % Columns * (CellW + Gap);
+    int y = Gap + static_cast<int>(i) / Columns * (Label + CellH + Gap);
+    drawText(sheet, pack.font, std::to_string(i + 1), label, x, y);
+    y += Label;
+    // The cell is grass as the game draws it at 2x, the picture centred on it.
+    for (int j = 0; j < CellH; ++j)
+      for (int k = 0; k < CellW; ++k)
+        setPixel(sheet, x + k, y + j, pixelAt(grass, k / 2 % grass.width, j / 2 % grass.height));
+    const Picture& first = *framesOf(pack, order[i]).front();
+    Picture cell = makePicture(CellW, CellH, KeyColour);
+    stampScaled(cell, first, 2, (CellW - 2 * first.width) / 2, (CellH - 2 * first.height) / 2);
+    stamp(sheet, cell, x, y);
+    std::printf("%zu %s\n", i + 1, order[i].c_str());
+  }
+  writeSheetFile(sheet, outPath);
 }

@@ -19,10 +19,15 @@ int main(int argc, char** argv) {
       writeContactSheet(buildPack(argv[2]), argv[3]);
       return 0;
     }
+    if (first == "--sheet2x" && (argc == 4 || argc == 5)) {
+      writeNumberedSheet(buildPack(argv[2]), argv[3], argc == 5 ? std::stoull(argv[4]) : 0);
+      return 0;
+    }
     if (argc != 3 && argc != 4) {
       std::fprintf(stderr, "usage: fairway_artgen <assets-dir> <game-dir> [<packaging-dir>]\n"
                            "       fairway_artgen --preview <assets-dir> <scene.bmp> [tick]\n"
-                           "       fairway_artgen --sheet <assets-dir> <sheet.png|sheet.bmp>\n");
+                           "       fairway_artgen --sheet <assets-dir> <sheet.png|sheet.bmp>\n"
+                           "       fairway_artgen --sheet2x <assets-dir> <sheet.png> [seed]\n");
       return 2;
     }
     Pack pack = buildPack(argv[1]);
