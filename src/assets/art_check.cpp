@@ -229,7 +229,12 @@ int checkArt(const std::string& folder, FILE* out) {
   SavedDirectory data{-1};
   FILE* list = nullptr;
   bool inArt = enterDirectory("art\\", data);
-  if (inArt) list = openPlainFile("bmpfiles.txt");
+  std::string listName = inArt ? pathIgnoringCase("bmpfiles.txt") : std::string();
+  if (inArt) list = openPlainFile(listName.c_str());
+  // As the other files: where the list's name differs only in case, say what was found.
+  if (list && listName != "bmpfiles.txt")
+    std::fprintf(out, "art/bmpfiles.txt found as %s/%s (letter case differs)\n",
+                 printable(pathIgnoringCase("art")).c_str(), printable(listName).c_str());
   bool listRead = list != nullptr;
   if (listRead) {
     checkList(out, list, sets, findings);

@@ -7,6 +7,7 @@
 #include "platform/recorder.h"
 #include "platform/screen.h"
 #include "core/fields.h"
+#include "core/path_case.h"
 #include "core/plain_files.h"
 #include "core/rounding.h"
 
@@ -93,7 +94,7 @@ void showEntryMissing(const Field& field) {
 void noteList() {
   if (!recorder::notingPack()) return;
   std::string bytes;
-  readPlainFile(ListFile, MaxListBytes, bytes);
+  readPlainFile(pathIgnoringCase(ListFile).c_str(), MaxListBytes, bytes);
   recorder::notePackFile(ListFile, reinterpret_cast<const unsigned char*>(bytes.data()),
                          bytes.size());
 }
@@ -123,7 +124,7 @@ bool loadArt() {
   releaseArt();
   SavedDirectory saved{-1};
   FILE* list = nullptr;
-  if (enterDirectory("art\\", saved)) list = openPlainFile(ListFile);
+  if (enterDirectory("art\\", saved)) list = openPlainFile(pathIgnoringCase(ListFile).c_str());
   if (!list) {
     recorder::endPackNotes();
     showListMissing();

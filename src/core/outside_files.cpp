@@ -75,7 +75,8 @@ bool enterDirectory(const char* path, SavedDirectory& saved) {
   // name is longer than any buffer.
   saved.handle = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (saved.handle < 0) return false;
-  if (chdir(nativePath(path).c_str()) != 0) {
+  // A pack made on Windows may name its folders in any case.
+  if (chdir(pathIgnoringCase(nativePath(path)).c_str()) != 0) {
     close(saved.handle);
     saved.handle = -1;
     return false;

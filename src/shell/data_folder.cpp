@@ -2,6 +2,8 @@
 // executable, the build tree's game/; and the table's place that follows from it.
 #include "shell/data_folder.h"
 
+#include "core/path_case.h"
+
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -16,11 +18,6 @@ namespace fs = std::filesystem;
 constexpr const char* InstalledFromExecutable = "../share/fairway-havoc";
 constexpr const char* TableName = "hiscore.txt";
 constexpr const char* XdgFolderName = "fairway-havoc";
-
-bool isFolder(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 bool isFile(const std::string& path) {
   struct stat info {};
@@ -58,7 +55,7 @@ const char* homeFolder(const char* home) {
 } // namespace
 
 bool holdsArtList(const std::string& folder) {
-  return isFile(joined(folder, "art/bmpfiles.txt"));
+  return isFile(pathIgnoringCase(joined(folder, "art/bmpfiles.txt")));
 }
 
 DataFolder findDataFolder(const DataSearch& search) {
@@ -71,9 +68,11 @@ DataFolder findDataFolder(const DataSearch& search) {
     found.tried.push_back(search.optionFolder + " (--data or FAIRWAY_DATA)");
     return found;
   }
-  // Today's behaviour: a game folder whose list is missing still shows the failure screen.
+  // Only a folder that holds the list: an unrelated art/ where the game was started must not
+  // hide the installed pack. When nothing is found, the game shows the working directory's
+  // failure screen.
   found.tried.push_back(search.workingDirectory + " (the working directory)");
-  if (isFolder(joined(search.workingDirectory, "art"))) {
+  if (holdsArtList(search.workingDirectory)) {
     found.source = DataSource::WorkingDirectory;
     return found;
   }

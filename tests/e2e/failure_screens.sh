@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # The two start-up failures: their line on a black window, a key, exit status 0, files untouched.
+# The folder is named with --data: a working directory without the list would fall through to
+# the build tree's pack.
 source "$(dirname "$0")/lib.sh"
 : "${FAIRWAY_PROBE:?path to the probe tool}"
 
@@ -10,7 +12,7 @@ check_failure() {
   rm -f "$work/status"
   local before after
   before=$(cd "$work/game" && find . -type f -print0 | sort -z | xargs -0 sha1sum)
-  start_game
+  start_game --data "$work/game"
   local win
   win=$(game_window)
   local inside=0 outside=0

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a player gets it: unpacked into a private root, the installed program
-# started from an unrelated folder finds its pack, plays a run, and keeps the table in the
-# player's own XDG data folder, made at the first save. Its window's class is the one the
-# desktop entry names.
+# started from an unrelated folder (one holding an empty art/) finds its pack, plays a run,
+# and keeps the table in the player's own XDG data folder, made at the first save. Its window's
+# class is the one the desktop entry names.
 # shellcheck source=SCRIPTDIR/../e2e/lib.sh
 source "$(dirname "$0")/../e2e/lib.sh"
 : "${PACKAGE_DIR:?where the package is}"
@@ -16,7 +16,7 @@ installed="$root/usr/games/fairway"
 [ -x "$installed" ] || fail "the package has no usr/games/fairway"
 "$installed" --version | grep -qF "$VERSION" || fail "--version does not say $VERSION"
 
-mkdir "$work/elsewhere"
+mkdir -p "$work/elsewhere/art"
 xdg="$work/home/data"
 start_x
 tm new-session -d -x 80 -y 50 -s game \
@@ -48,7 +48,8 @@ table="$xdg/fairway-havoc/hiscore.txt"
 [ -f "$table" ] || fail "no table at $table; stderr: $(cat "$work/stderr")"
 score=$(tr -d '\r' <"$table" | grep -x -A1 Packager | tail -n 1)
 [ "$score" = 2000 ] || fail "the table lacks the row Packager 2000: $(od -c "$table" | tail -5)"
-[ -z "$(ls -A "$work/elsewhere")" ] || fail "the start folder gained files: $(ls -A "$work/elsewhere")"
+[ "$(find "$work/elsewhere" -mindepth 1)" = "$work/elsewhere/art" ] ||
+  fail "the start folder gained files: $(find "$work/elsewhere" -mindepth 1)"
 [ ! -e "$root/usr/share/fairway-havoc/hiscore.txt" ] || fail "a table was written into the pack"
 [ ! -s "$work/stderr" ] || fail "the game complained: $(cat "$work/stderr")"
 echo "the installed game played from another folder and kept its table in $table"

@@ -23,6 +23,8 @@ protected:
     writeFile("bare/share/fairway-havoc/art/readme.txt", "");
     writeFile("nocmake/game/art/bmpfiles.txt", "0\r\n");
     writeFile("play/art/readme.txt", "");
+    writeFile("windows/ART/BMPFILES.TXT", "0\r\n");
+    writeFile("winstall/share/fairway-havoc/Art/BmpFiles.txt", "0\r\n");
     std::filesystem::create_directories("empty");
   }
   void TearDown() override { leaveTempFolder(folder); }
@@ -42,8 +44,12 @@ TEST_F(DataSearchOrder, TheFirstStepThatMatchesWins) {
   const Case cases[] = {
       // The player's folder wins over everything, even one without art.
       {"empty", "play", "prefix/bin/fairway", DataSource::Option, "empty"},
-      // An art/ folder in the working directory, list or no list, before any install.
-      {"", "play", "prefix/bin/fairway", DataSource::WorkingDirectory, "play"},
+      // The working directory only when it holds the list, in any letter case: an unrelated
+      // art/ folder falls through to the install.
+      {"", "windows", "prefix/bin/fairway", DataSource::WorkingDirectory, "windows"},
+      {"", "play", "prefix/bin/fairway", DataSource::Installed, "prefix/share/fairway-havoc"},
+      {"", "play", "winstall/bin/fairway", DataSource::Installed, "winstall/share/fairway-havoc"},
+      {"", "play", "", DataSource::None, "play"},
       {"", "empty", "prefix/bin/fairway", DataSource::Installed, "prefix/share/fairway-havoc"},
       // An install inside a build tree is still an install.
       {"", "empty", "src/build/bin/fairway", DataSource::Installed,

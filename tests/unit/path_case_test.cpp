@@ -82,6 +82,12 @@ TEST_F(PathCase, APackMadeOnWindowsLoadsWithNamesAndSlotsAsListed) {
   ASSERT_NE(digitSet, nullptr);
   EXPECT_EQ(digitSet->frameCount, 10);
   releaseArt();
+  // The art folder and the list's own name too.
+  std::filesystem::rename("art/bmpfiles.txt", "art/BMPFILES.TXT");
+  std::filesystem::rename("art", "ART");
+  ASSERT_TRUE(loadArt());
+  EXPECT_EQ(registry.count, 3);
+  releaseArt();
 
   std::vector<unsigned char> wav = silence();
   writeFile("SOUND/Explode.WAV", std::string(wav.begin(), wav.end()));
