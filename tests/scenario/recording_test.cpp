@@ -39,9 +39,11 @@ Outcome runProgram(std::vector<std::string> args) {
   return {status, out, testing::internal::GetCapturedStderr()};
 }
 
-Outcome replayFast(const char* path) {
+Outcome replayFast(const char* path, std::vector<std::string> more = {}) {
   resetWholeGame();
-  Outcome o = runProgram({"--replay", path, "--fast"});
+  std::vector<std::string> args{"--replay", path, "--fast"};
+  args.insert(args.end(), more.begin(), more.end());
+  Outcome o = runProgram(args);
   resetWholeGame();
   return o;
 }
@@ -114,9 +116,10 @@ TEST_F(Recording, ADifferentPictureIsAWarningOnly) {
 }
 
 TEST_F(Recording, AGameThatAsksOtherwiseIsADivergenceAtItsCall) {
-  // Without its art list the game waits for a key on a message where it read the clock.
+  // Without its art list the game waits for a key on a message where it read the clock. The
+  // folder is named: the data search would pass over it.
   std::filesystem::remove("art/bmpfiles.txt");
-  Outcome o = replayFast("session.rec");
+  Outcome o = replayFast("session.rec", {"--data", "."});
   EXPECT_EQ(o.status, 1);
   EXPECT_TRUE(testing::internal::RE::PartialMatch(
       o.err,
