@@ -5,6 +5,7 @@
 #include "platform/image.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/sdl/backend_sdl.h"
 #include "platform/sdl/sdl_window.h"
 
 #include <gtest/gtest.h>
@@ -86,17 +87,35 @@ TEST(PlatformReal, TheWindowShowsTheVisiblePageAcrossManyOpenings) {
   EXPECT_EQ(restore(console), "");
 }
 
-TEST(PlatformReal, APageFlippedTooSoonStillReachesTheWindowBeforeALongerWait) {
+// The limiter's clock held where each step says, so that no machine is too slow for it.
+TEST(PlatformReal, APageFlippedTooSoonIsHeldBackAndStillReachesTheWindowBeforeALongerWait) {
   RedirectedConsole console = redirect("");
-  ASSERT_TRUE(openScreen());
-  sleepMs(17);
-  mutablePagePixels(1)[0] = 0x123456;
-  setPages(0, 1); // shown at once
-  EXPECT_EQ(sdlWindowPixel(0, 0), 0x123456u);
-  setPages(1, 0); // too soon after the last: held back
-  EXPECT_EQ(sdlWindowPixel(0, 0), 0x123456u);
+  constexpr double Opened = 1000.0;
+  holdPresentClockForTests(Opened);
+  ASSERT_TRUE(openScreen()); // its black page presented at once
+  mutablePagePixels(0)[0] = 0x0000AA;
+  mutablePagePixels(1)[0] = 0x00BB00;
+  const struct {
+    double after; // seconds since the opening
+    int visible;
+    uint32_t window;
+  } steps[] = {
+      {0.0167, 1, 0x00BB00}, // a 60th of a second after the black page: shown
+      {0.0330, 0, 0x00BB00}, // 16.3 ms after it: held back
+      {0.0331, 1, 0x00BB00}, // held back too, in place of the one before
+      {0.0334, 0, 0x0000AA}, // 16.7 ms after the last shown: shown
+      {0.0400, 1, 0x0000AA}, // held back again
+  };
+  for (const auto& step : steps) {
+    holdPresentClockForTests(Opened + step.after);
+    setPages(1 - step.visible, step.visible);
+    EXPECT_EQ(sdlWindowPixel(0, 0), step.window) << step.after;
+  }
+  sleepMs(2); // a short sleep leaves the held page waiting
+  EXPECT_EQ(sdlWindowPixel(0, 0), 0x0000AAu);
   sleepMs(20); // an end screen's wait, say: the held page goes out first
-  EXPECT_EQ(sdlWindowPixel(0, 0), 0u);
+  EXPECT_EQ(sdlWindowPixel(0, 0), 0x00BB00u);
+  holdPresentClockForTests(-1);
   shutdownScreen();
   EXPECT_EQ(restore(console), "");
 }

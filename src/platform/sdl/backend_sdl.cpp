@@ -1,4 +1,6 @@
 // The real backend's window, keyboard, clock and delays, on SDL2.
+#include "platform/sdl/backend_sdl.h"
+
 #include "platform/backend.h"
 #include "platform/console_backends.h"
 #include "platform/keyboard.h"
@@ -29,13 +31,19 @@ constexpr int LongSleepMs = 5;
 const uint32_t* pendingPage = nullptr;
 double lastPresentTime = -1.0;
 
+double heldPresentClock = -1.0;
+
 double secondsNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - programStart).count();
 }
 
+double presentClock() {
+  return heldPresentClock >= 0 ? heldPresentClock : secondsNow();
+}
+
 void presentNow(const uint32_t* pixels) {
   pendingPage = nullptr;
-  lastPresentTime = secondsNow();
+  lastPresentTime = presentClock();
   sdlWindowPresent(pixels);
 }
 
@@ -66,6 +74,10 @@ void holdWhilePaused() {
 }
 
 } // namespace
+
+void holdPresentClockForTests(double seconds) {
+  heldPresentClock = seconds;
+}
 
 bool backendOpenWindow() {
   sdlInputReset();
@@ -99,7 +111,7 @@ void backendCloseWindow() {
 
 void backendPresent(const uint32_t* pixels) {
   pump();
-  if (lastPresentTime >= 0 && secondsNow() - lastPresentTime < MinPresentSeconds) {
+  if (lastPresentTime >= 0 && presentClock() - lastPresentTime < MinPresentSeconds) {
     pendingPage = pixels;
     return;
   }
