@@ -62,6 +62,14 @@ Parsed wrongOption(const std::string& what) {
   return {Action::Wrong, {}, what};
 }
 
+// The words of one option as given, its value with it: "--scale 0" says more than "0".
+std::string givenWords(char** argv, int first, int last) {
+  std::string words = argv[first];
+  for (int i = first + 1; i <= last; ++i)
+    words += std::string(" ") + argv[i];
+  return words;
+}
+
 std::string workingDirectory() {
   char here[PATH_MAX];
   return getcwd(here, sizeof here) ? std::string(here) : std::string();
@@ -134,6 +142,7 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
   if (const char* data = std::getenv("FAIRWAY_DATA"); data && *data)
     out.dataFolder = fromStartFolder(data);
   for (int i = 1; i < argc; ++i) {
+    const int first = i;
     std::string option = argv[i];
     std::string value;
     bool inlineValue = false;
@@ -150,17 +159,17 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
       return true;
     };
     if (option == "--help") {
-      if (inlineValue) return wrongOption(argv[i]);
+      if (inlineValue) return wrongOption(givenWords(argv, first, i));
       parsed.action = Action::Help;
       return parsed;
     } else if (option == "--version") {
-      if (inlineValue) return wrongOption(argv[i]);
+      if (inlineValue) return wrongOption(givenWords(argv, first, i));
       if (parsed.action == Action::Play) parsed.action = Action::Version;
     } else if (option == "--data") {
-      if (!takeValue() || value.empty()) return wrongOption(argv[i]);
+      if (!takeValue() || value.empty()) return wrongOption(givenWords(argv, first, i));
       out.dataFolder = fromStartFolder(value);
     } else if (option == "--console") {
-      if (!takeValue() || !parseConsole(value, out.console)) return wrongOption(argv[i]);
+      if (!takeValue() || !parseConsole(value, out.console)) return wrongOption(givenWords(argv, first, i));
     } else if (option == "--check-art") {
       // The folder is optional: a following word that is no option is taken as it.
       if (!inlineValue && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
@@ -168,21 +177,21 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
       parsed.action = Action::CheckArt;
       parsed.checkArtFolder = fromStartFolder(value);
     } else if (option == "--scale") {
-      if (!takeValue() || !parseScale(value.c_str(), out.scale)) return wrongOption(argv[i]);
+      if (!takeValue() || !parseScale(value.c_str(), out.scale)) return wrongOption(givenWords(argv, first, i));
     } else if (option == "--fullscreen" && !inlineValue) {
       out.fullscreen = true;
     } else if (option == "--mute" && !inlineValue) {
       out.mute = true;
     } else if (option == "--record") {
-      if (!takeValue() || value.empty()) return wrongOption(argv[i]);
+      if (!takeValue() || value.empty()) return wrongOption(givenWords(argv, first, i));
       out.recordFile = fromStartFolder(value);
     } else if (option == "--replay") {
-      if (!takeValue() || value.empty()) return wrongOption(argv[i]);
+      if (!takeValue() || value.empty()) return wrongOption(givenWords(argv, first, i));
       out.replayFile = fromStartFolder(value);
     } else if (option == "--fast" && !inlineValue) {
       out.replayFast = true;
     } else {
-      return wrongOption(argv[i]);
+      return wrongOption(givenWords(argv, first, i));
     }
   }
   bool bothFiles = !out.recordFile.empty() && !out.replayFile.empty();
