@@ -213,13 +213,20 @@ void reportRunEnd(int run) {
               static_cast<int>(game.level));
 }
 
-void playSession() {
+// Whether the session ended at a start-up failure (its message shown, a key pressed).
+bool playSession() {
   int runs = 0;
-  while (playRun()) {
+  bool failed = false;
+  for (;;) {
+    if (!playRun()) {
+      failed = true;
+      break;
+    }
     reportRunEnd(++runs);
     if (!showHighScores()) break;
   }
   shutdownScreen();
+  return failed;
 }
 
 } // namespace
@@ -251,6 +258,9 @@ int programMain(int argc, char** argv) {
     return 2;
   }
   if (!recorder::begin()) return 1;
-  playSession();
-  return recorder::finish();
+  // A failure is no success, in a replay that reaches one as in play; a replay's reader goes by
+  // what it prints.
+  bool failed = playSession();
+  int status = recorder::finish();
+  return failed ? 1 : status;
 }

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The two start-up failures: their line on a black window, a key, exit status 0, files untouched.
+# The start-up failures: their line on a black window, a key, exit status 1, files untouched.
 # The folder is named with --data: a working directory without the list would fall through to
 # the build tree's pack.
 source "$(dirname "$0")/lib.sh"
@@ -25,7 +25,7 @@ check_failure() {
   [ "$inside" -gt $((chars * 8)) ] || fail "$name: no text in the top row ($inside lit)"
   [ "$outside" -eq 0 ] || fail "$name: $outside lit pixels outside the text"
   hold_key "$win" space 0.2
-  [ "$(wait_status)" = "0" ] || fail "$name: exit status $(cat "$work/status")"
+  [ "$(wait_status)" = "1" ] || fail "$name: exit status $(cat "$work/status")"
   tm kill-server 2>/dev/null || true
   after=$(cd "$work/game" && find . -type f -print0 | sort -z | xargs -0 sha1sum)
   [ "$before" = "$after" ] || fail "$name: the game folder's files changed"
@@ -41,4 +41,10 @@ copy_game
 printf '2\r\ngrass.bmp\r\nnothere.bmp\r\n' > "$work/game/art/bmpfiles.txt"
 text='Could not load/find:"nothere.bmp" aborting init'
 check_failure missing-picture ${#text}
+
+# No sound device: an audio driver that does not exist.
+rm -rf "$work/game"
+copy_game
+text='Error: Mix_OpenAudio failed'
+AUDIO_DRIVER=none-such check_failure no-audio ${#text}
 echo "failure screens passed"

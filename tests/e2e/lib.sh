@@ -50,7 +50,7 @@ copy_game() {
 # status lands in $work/status.
 start_game() {
   tm new-session -d -x 80 -y 50 -s game \
-    "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='$work/audio.raw' \
+    "cd '$work/game' && DISPLAY=$DISPLAY SDL_AUDIODRIVER=${AUDIO_DRIVER:-disk} SDL_DISKAUDIOFILE='$work/audio.raw' \
      DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS '$FAIRWAY_BIN' $*; echo \$? > '$work/status'; sleep 600"
 }
 

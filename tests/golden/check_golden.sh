@@ -50,7 +50,8 @@ for recording in "$@"; do
   errors=$(cat "${TMPDIR:-/tmp}/golden-$$.err")
   rm -f "${TMPDIR:-/tmp}/golden-$$.err"
   [ -n "$errors" ] && echo "$name: $errors" >&2
-  if [ $code -ne 0 ]; then
+  # A replay that reaches a start-up failure exits 1 and prints less: what it prints decides.
+  if [ $code -ne 0 ] && [ $code -ne 1 ]; then
     echo "FAIL $name: the replay exited with $code" >&2
     status=1
     continue

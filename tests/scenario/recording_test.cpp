@@ -128,6 +128,19 @@ TEST_F(Recording, AGameThatAsksOtherwiseIsADivergenceAtItsCall) {
   EXPECT_EQ(o.out, "");
 }
 
+TEST_F(Recording, AStartUpFailureEndsWithStatusOneInPlayAndInItsReplay) {
+  std::filesystem::remove("art/bmpfiles.txt");
+  scripted::keyAt(0.5, ScanEscape, true);
+  Outcome played = runProgram({"--record", "failed.rec", "--data", "."});
+  resetWholeGame();
+  EXPECT_EQ(played.status, 1) << played.err;
+  // The replay says how far it came; its status alone says only that the game failed.
+  Outcome replayed = replayFast("failed.rec", {"--data", "."});
+  EXPECT_EQ(replayed.status, 1) << replayed.err;
+  EXPECT_NE(replayed.err.find("no art list"), std::string::npos) << replayed.err;
+  EXPECT_EQ(replayed.out.rfind("pages 3, hash ", 0), 0u) << replayed.out;
+}
+
 TEST_F(Recording, DamagedOrCutFilesAreRefusedOrReplayedToWhereTheyEnd) {
   std::string otherFormat = session;
   otherFormat[8] = 9;
