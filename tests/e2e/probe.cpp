@@ -1,6 +1,8 @@
 // Reads captures of the game window and the disk audio for the end-to-end tests.
 #include "assets/sprites.h"
 #include "platform/image.h"
+#include "platform/recording.h"
+#include "shell/plain_files.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,7 +53,8 @@ int usage() {
       "       probe lit CAPTURE X Y W H   (non-black pixels inside, outside)\n"
       "       probe loud RAW              (peak of 16-bit samples)\n"
       "       probe peak OUT COMMAND...   (runs it; its peak memory in KiB to OUT)\n"
-      "       probe blocks CAPTURE N      (width, height, N x N blocks not of one colour)\n");
+      "       probe blocks CAPTURE N      (width, height, N x N blocks not of one colour)\n"
+      "       probe clocks RECORDING      (its clock readings, microseconds, one a line)\n");
   return 2;
 }
 
@@ -134,6 +137,19 @@ int main(int argc, char** argv) {
     }
     std::fclose(file);
     std::printf("%d\n", peak);
+    return 0;
+  }
+  if (command == "clocks" && argc == 3) {
+    std::string bytes;
+    std::string why;
+    if (!readPlainFile(argv[2], size_t{1} << 30, bytes) ||
+        !openRecording(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), why)) {
+      std::fprintf(stderr, "cannot read %s %s\n", argv[2], why.c_str());
+      return 2;
+    }
+    Answer answer;
+    while (nextAnswer(answer))
+      if (answer.call == Call::Clock) std::printf("%lld\n", static_cast<long long>(answer.value));
     return 0;
   }
   if (command == "peak" && argc >= 4) {
