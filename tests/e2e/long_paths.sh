@@ -2,6 +2,7 @@
 # Paths longer than the system allows: from the environment they count as unset, with a line
 # on stderr, and cost memory in proportion to their length at most; from an option, status 2.
 source "$(dirname "$0")/lib.sh"
+: "${FAIRWAY_PROBE:?path to the probe tool}"
 
 start_x
 long="$work/deep"
@@ -17,7 +18,7 @@ printf 'n' > "$work/answers"
   <"$work/answers" >"$work/stdout" 2>"$work/stderr"
   echo $? >"$work/status") &
 win=$(game_window)
-sleep 0.3
+wait_playing "$win" "$FAIRWAY_GAME/art"
 hold_key "$win" Escape 0.25
 [ "$(wait_status)" = 0 ] || fail "exit status $(cat "$work/status"): $(tail -c 300 "$work/stderr")"
 peak=$(tail -n 1 "$work/peak")

@@ -2,6 +2,7 @@
 # A list of 2,000 names whose files differ in letter case, in a folder of 100,000 files: each
 # folder is listed once, so the game starts in moments and shows the pack.
 source "$(dirname "$0")/lib.sh"
+: "${FAIRWAY_PROBE:?path to the probe tool}"
 
 start_x
 copy_game
@@ -23,15 +24,9 @@ sed -i "1s/.*/$count\r/" "$art/bmpfiles.txt"
 
 start_game
 win=$(game_window)
-# The window opens before the pack is read; the course shows once it has been, within a bound
-# far below the minutes that a folder read again for every name took.
-drawn=""
-for _ in $(seq 30); do
-  sleep 0.5
-  capture "$win" "$work/start.bmp"
-  [ "$(region_mean "$work/start.bmp" 640 480 0 0)" != 0 ] && drawn=yes && break
-done
-[ -n "$drawn" ] || fail "no course drawn after 15 s"
+# The window opens before the pack is read; the run shows once it has been, within a bound far
+# below the minutes that a folder read again for every name took.
+wait_playing "$win"
 hold_key "$win" Escape 0.25
 no_window_left
 wait_pane "Play again?"

@@ -3,6 +3,7 @@
 # once: pasted in brackets it is text for the name, and without them what follows the name's
 # line is read away in one go and flushed before the question.
 source "$(dirname "$0")/lib.sh"
+: "${FAIRWAY_PROBE:?path to the probe tool}"
 
 start_x
 copy_game
@@ -18,14 +19,14 @@ paste_then_answer() {
   cp "$work/old-table" "$table"
   rm -f "$work/status"
   start_game
-  tmux -L "$sock" load-buffer -b big "$work/paste"
+  tm load-buffer -b big "$work/paste"
   local win
   win=$(game_window)
-  sleep 0.3
+  wait_playing "$win"
   hold_key "$win" Escape 0.25
   no_window_left
   wait_pane "ENTER YOUR NAME"
-  tmux -L "$sock" paste-buffer $1 -b big -t game
+  tm paste-buffer $1 -b big -t game
   send Enter
   wait_pane "Play again?" 600
   send n
@@ -36,7 +37,7 @@ paste_then_answer() {
   [ -s "$work/status" ] || fail "paste-buffer $1: \"n\" went unanswered for 3 s"
   [ "$(cat "$work/status")" = 0 ] || fail "paste-buffer $1: exit status $(cat "$work/status")"
   head -n 1 "$table" | grep -q '^PASTED LINE 00001' || fail "paste-buffer $1: name $(head -c 40 "$table")"
-  tmux -L "$sock" kill-session -t game 2>/dev/null || true
+  tm kill-session -t game 2>/dev/null || true
 }
 
 paste_then_answer -p

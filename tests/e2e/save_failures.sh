@@ -3,6 +3,7 @@
 # table: the data folder a file, a file-size limit of 0, a full disk. On the full disk the
 # recording fails mid-run too: a line on stderr, the game plays on, and the status is 1.
 source "$(dirname "$0")/lib.sh"
+: "${FAIRWAY_PROBE:?path to the probe tool}"
 
 start_x
 mkdir -p "$work/elsewhere" "$work/home"
@@ -24,14 +25,14 @@ HOME='$work/home' DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy \
 echo \$? > '$work/status'
 [ -n "\${TABLE:-}" ] && cmp -s "\$TABLE" '$work/old-table' && echo kept > '$work/kept'
 SCRIPT
-  tmux -L "$sock" new-session -d -x 80 -y 50 -s game "$launcher sh '$work/run.sh'; sleep 600"
+  tm new-session -d -x 80 -y 50 -s game "$launcher sh '$work/run.sh'; sleep 600"
 }
 
 # $1: the reason the console and stderr give. The run ends at once; a name is typed if asked.
 end_and_expect() {
   local reason=$1 win
   win=$(game_window)
-  sleep 0.3
+  wait_playing "$win" "$FAIRWAY_GAME/art"
   hold_key "$win" Escape 0.25
   no_window_left
   for _ in $(seq 100); do
@@ -45,7 +46,7 @@ end_and_expect() {
   wait_status >/dev/null
   grep -q "The table could not be saved: $reason" "$work/stderr" ||
     fail "$reason: not on stderr: $(cat "$work/stderr")"
-  tmux -L "$sock" kill-session -t game 2>/dev/null || true
+  tm kill-session -t game 2>/dev/null || true
 }
 
 start_in_pane "" "export XDG_DATA_HOME='$work/a-file'"

@@ -9,7 +9,8 @@ copy_game
 start_game --record "$work/run.rec"
 win=$(game_window)
 pid=$(xdotool getwindowpid "$win")
-sleep 1
+wait_playing "$win"
+sleep 0.5
 kill -STOP "$pid"
 sleep 2.5
 kill -CONT "$pid"
