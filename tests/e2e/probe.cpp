@@ -1,8 +1,8 @@
 // Reads captures of the game window and the disk audio for the end-to-end tests.
 #include "assets/sprites.h"
 #include "platform/image.h"
-#include "platform/recording.h"
-#include "shell/plain_files.h"
+#include "platform/recording/recording.h"
+#include "core/plain_files.h"
 
 #include <cstdio>
 #include <cstdlib>
