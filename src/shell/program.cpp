@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "scores/high_scores.h"
 #include "shell/data_folder.h"
+#include "shell/record_target.h"
 #include "core/game_state.h"
 #include "shell/run_loop.h"
 
@@ -256,6 +257,14 @@ int programMain(int argc, char** argv) {
   if (!enterDataFolder(settings.dataFolder)) {
     std::fputs(Usage, stderr);
     return 2;
+  }
+  if (!settings.recordFile.empty()) {
+    std::string why = recordTargetProblem(settings.recordFile, settings.tablePath);
+    if (!why.empty()) {
+      std::fprintf(stderr, "fairway: will not record into %s: %s\n", settings.recordFile.c_str(),
+                   why.c_str());
+      return 2;
+    }
   }
   if (!recorder::begin()) return 1;
   // A failure is no success, in a replay that reaches one as in play; a replay's reader goes by

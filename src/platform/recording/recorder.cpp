@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace recorder {
 
@@ -22,13 +25,26 @@ namespace {
 // A recording is read whole into memory; this is many hours of play.
 constexpr size_t MaxRecordingBytes = size_t{256} << 20;
 
+// Its size is known before a byte is read, so that a huge file costs nothing.
 bool readRecordingFile(const char* path, std::string& bytes, std::string& why) {
-  if (!readPlainFile(path, MaxRecordingBytes + 1, bytes)) {
-    why = std::string("it cannot be opened as a file: ") + std::strerror(errno);
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    why = std::string("it cannot be opened: ") + std::strerror(errno);
+    if (fd >= 0) close(fd);
     return false;
   }
-  if (bytes.size() > MaxRecordingBytes) {
+  close(fd);
+  if (!S_ISREG(info.st_mode)) {
+    why = "it is not a regular file";
+    return false;
+  }
+  if (static_cast<uint64_t>(info.st_size) > MaxRecordingBytes) {
     why = "it is larger than any recording this game makes";
+    return false;
+  }
+  if (!readPlainFile(path, MaxRecordingBytes, bytes)) {
+    why = std::string("it cannot be read: ") + std::strerror(errno);
     return false;
   }
   return true;
@@ -49,6 +65,14 @@ void stopReplay(Stop why, const std::string& message) {
 void record(const Answer& answer) {
   writeAnswer(answer);
   flushIfDue(backendClockSeconds());
+  if (!rec.inConsole) tellWritingFailure();
+}
+
+void tellWritingFailure() {
+  if (rec.mode != Mode::Record || rec.failureTold || rec.inConsole || !writingFailed()) return;
+  rec.failureTold = true;
+  std::fprintf(stderr, "fairway: the recording %s stopped: %s; the game goes on without it\n",
+               settings.recordFile.c_str(), writingFailure().c_str());
 }
 
 void recordBytes(Call call, int64_t value, const void* bytes, size_t size) {
@@ -112,8 +136,9 @@ bool begin() {
 int finish() {
   if (rec.mode == Mode::Record) {
     if (finishWriting()) return 0;
-    std::fprintf(stderr, "fairway: the recording %s could not be written whole\n",
-                 settings.recordFile.c_str());
+    if (!rec.failureTold)
+      std::fprintf(stderr, "fairway: the recording %s could not be written whole: %s\n",
+                   settings.recordFile.c_str(), writingFailure().c_str());
     return 1;
   }
   if (rec.mode != Mode::Replay) return 0;

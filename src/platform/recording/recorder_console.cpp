@@ -9,11 +9,14 @@
 namespace recorder {
 
 void consoleBegin() {
+  rec.inConsole = true;
   if (rec.mode != Mode::Replay || !rec.fast) backendConsoleBegin();
 }
 
 void consoleEnd() {
   if (rec.mode != Mode::Replay || !rec.fast) backendConsoleEnd();
+  rec.inConsole = false;
+  tellWritingFailure();
 }
 
 void consoleShow(const char32_t* cells, int row, int column) {

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace recording_codec;
 
@@ -24,6 +27,7 @@ uint32_t crcOf(const unsigned char* bytes, size_t size) {
 struct Writer {
   FILE* file = nullptr;
   bool failed = false;
+  std::string failure; // why the first write that failed did
   bool streamReady = false;
   z_stream stream{};
   Bytes header, calls, clock, block, packed;
@@ -38,6 +42,11 @@ struct Writer {
 
 Writer w;
 
+void fail(const char* why) {
+  if (!w.failed) w.failure = why;
+  w.failed = true;
+}
+
 void writeFrame(const Bytes& raw, int flush) {
   if (w.failed || !w.file) return;
   w.packed.resize(deflateBound(&w.stream, static_cast<uLong>(raw.size())) + 64);
@@ -50,7 +59,7 @@ void writeFrame(const Bytes& raw, int flush) {
     int result = deflate(&w.stream, flush);
     produced = w.packed.size() - w.stream.avail_out;
     if (result == Z_STREAM_ERROR) {
-      w.failed = true;
+      fail("the compressor failed");
       return;
     }
     if (w.stream.avail_out != 0) break;
@@ -63,7 +72,7 @@ void writeFrame(const Bytes& raw, int flush) {
   bool ok = std::fwrite(head, 1, sizeof head, w.file) == sizeof head;
   ok = ok && std::fwrite(w.packed.data(), 1, produced, w.file) == produced;
   ok = ok && std::fflush(w.file) == 0;
-  if (!ok) w.failed = true;
+  if (!ok) fail(std::strerror(errno));
 }
 
 void endRun() {
@@ -178,11 +187,25 @@ uint64_t hashBytes(const unsigned char* bytes, size_t size) {
   return h;
 }
 
+bool startsAsRecording(const unsigned char* bytes, size_t size) {
+  return size >= sizeof Magic && std::memcmp(bytes, Magic, sizeof Magic) == 0;
+}
+
 bool beginWriting(const char* path, std::string& why) {
   resetRecording();
-  w.file = std::fopen(path, "wb");
+  // Without blocking, and only into a regular file: a pipe with no reader would stall here.
+  int fd = open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ftruncate(fd, 0) != 0) {
+    why = fd >= 0 && !S_ISREG(info.st_mode) ? "not a regular file" : std::strerror(errno);
+    if (fd >= 0) close(fd);
+    return false;
+  }
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  w.file = fdopen(fd, "wb");
   if (!w.file) {
     why = std::strerror(errno);
+    close(fd);
     return false;
   }
   if (deflateInit2(&w.stream, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) {
@@ -203,7 +226,7 @@ bool beginWriting(const char* path, std::string& why) {
   if (std::fwrite(opening, 1, sizeof opening, w.file) != sizeof opening ||
       std::fflush(w.file) != 0) {
     why = std::strerror(errno);
-    w.failed = true;
+    fail(why.c_str());
     return false;
   }
   return true;
@@ -249,13 +272,17 @@ bool finishWriting() {
   if (!w.headerGiven) writeHeader(RecordingHeader{});
   writeAnswer(Answer{});
   flushBlock(Z_FINISH);
-  if (std::fclose(w.file) != 0) w.failed = true;
+  if (std::fclose(w.file) != 0) fail(std::strerror(errno));
   w.file = nullptr;
   return !w.failed;
 }
 
 bool writingFailed() {
   return w.failed;
+}
+
+const std::string& writingFailure() {
+  return w.failure;
 }
 
 void resetRecording() {

@@ -58,6 +58,10 @@ void flushIfDue(double now);
 // Writes the end mark and closes the file; false when anything could not be written.
 bool finishWriting();
 bool writingFailed();
+// Why the first write that failed did.
+const std::string& writingFailure();
+// Whether the bytes begin as a recording of this game does (its first bytes, any version).
+bool startsAsRecording(const unsigned char* bytes, size_t size);
 
 // Reading a whole file from memory. False, with the reason, for a file that is no recording, of
 // another format version, damaged or too large; a file cut short is read up to where it ends.
