@@ -38,6 +38,9 @@ bool consoleUtf8();
 int consoleReadLine(char* line, int capacity);
 int consolePollKey(char key[2]);
 
+// A line for stderr: written at once, or when the console is left if one is on now.
+void noteOnStderr(const std::string& line);
+
 // The high-score file's first limit bytes; false when there is no such file.
 bool tableBytes(const char* path, size_t limit, std::string& bytes);
 

@@ -23,6 +23,8 @@ struct Settings {
   bool replayFast = false;
   // Tests only: a pause in the middle of every save of the table, to send a signal into it.
   int testSaveDelayMs = 0;
+  // Tests only: how long a save waits for another's lock (0: the game's own wait).
+  int testLockWaitMs = 0;
 };
 
 extern Settings settings;

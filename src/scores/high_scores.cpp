@@ -87,8 +87,14 @@ bool showHighScores() {
     clearScreen();
     showTable(table, TableRows);
   }
-  // Nothing to tell the player if it fails: the old file stays as it was. A replay shows the
-  // recorded table and leaves the one on disk alone.
-  if (!recorder::replaying()) (void)saveRun(path, table, newRow);
+  // A replay shows the recorded table and leaves the one on disk alone. A save that fails keeps
+  // the old file as it was, and says so (a mend: the table was silently not saved).
+  std::string why;
+  if (!recorder::replaying() && !saveRun(path, table, newRow, &why)) {
+    std::string line = "The table could not be saved: " + why;
+    locate(PromptRow + 1, 1);
+    printText(line.c_str(), true);
+    recorder::noteOnStderr("fairway: " + line);
+  }
   return askPlayAgain();
 }

@@ -32,13 +32,14 @@ bool loadShownTable(const char* path, HighScoreTable& table);
 void defaultTable(HighScoreTable& table);
 // Writes the table whole: a new file beside the old one (beside a link's target) renamed over
 // it, or the old file rewritten in place where no new file may be made there; a missing folder
-// is made. Fatal signals wait until it is done. False when nothing changed.
-bool saveTable(const char* path, const HighScoreTable& table);
+// is made. Fatal signals wait until it is done. False when nothing changed, with the system's
+// reason in why when asked for.
+bool saveTable(const char* path, const HighScoreTable& table, std::string* why = nullptr);
 // Saves after a run whose row the screen placed at newRow of the shown table (TableRows: none).
-// Under a lock on the table's folder the row is placed into the table as the file holds it
-// now, so that games ending together keep both rows; when the lock cannot be had within about
-// two seconds, the shown table is saved as it is.
-bool saveRun(const char* path, const HighScoreTable& shown, int newRow);
+// The row is placed into the table as the file holds it now, so that games ending together
+// keep both rows: under a lock on the table's folder, waited for up to about ten seconds
+// ("saving..." on the console after half a second), and after that without it.
+bool saveRun(const char* path, const HighScoreTable& shown, int newRow, std::string* why = nullptr);
 
 // The name as the file keeps it: whole unless it holds what no field can read back
 // (a line end, more than a field holds, or a double quote in a name that needs quotes),

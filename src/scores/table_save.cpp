@@ -1,9 +1,12 @@
 // Saving the high-score table so that it always ends whole: the new text is written beside the
-// old file and renamed over it, with the fatal signals held off meanwhile; under a lock on its
-// folder the run's row is merged into the table as the file holds it then.
+// old file and renamed over it, with the fatal signals held off meanwhile; the run's row is
+// merged into the table as the file holds it then, under a lock on its folder when one can be
+// had.
 #include "scores/high_scores.h"
 
+#include "platform/console.h"
 #include "platform/fatal_signals.h"
+#include "platform/screen.h"
 #include "platform/settings.h"
 
 #include <cerrno>
@@ -20,12 +23,23 @@
 
 namespace {
 
-// Another game saving takes a few milliseconds; a program that keeps the lock for longer must
-// not hang ours, which then saves what it showed.
-constexpr long LockWaitMs = 2000;
+// Another game saving takes a few milliseconds, on a slow disk far longer; a program that keeps
+// the lock must still not hang ours, which then merges and saves without it.
+constexpr long LockWaitMs = 10000;
 constexpr long LockPollMs = 10;
+// A wait the player would notice is named on the console.
+constexpr long SavingNoteMs = 500;
+constexpr int SavingNoteRow = 12;
 constexpr int MaxLinkHops = 40;
 constexpr size_t TemporarySuffixLength = 7; // ".XXXXXX"
+
+// The errno of the step that failed, for the player's message.
+int failure = 0;
+
+bool failedWith(int error) {
+  failure = error != 0 ? error : EIO;
+  return false;
+}
 
 std::string folderOf(const std::string& path) {
   size_t slash = path.rfind('/');
@@ -62,13 +76,18 @@ std::string resolveLinks(const std::string& path) {
   return current;
 }
 
-// The folder and its missing parents, private as a data folder should be.
+// The folder and its missing parents, private as a data folder should be. Made from the top
+// down in one pass over the path, so that a deep one costs no more than its length.
 void makeFolders(const std::string& folder) {
   struct stat info;
   if (stat(folder.c_str(), &info) == 0) return;
-  std::string parent = folderOf(folder);
-  if (parent != folder) makeFolders(parent);
-  mkdir(folder.c_str(), 0700);
+  std::string path = folder;
+  for (size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+    path[at] = '\0';
+    mkdir(path.c_str(), 0700);
+    path[at] = '/';
+  }
+  mkdir(path.c_str(), 0700);
 }
 
 mode_t modeForNewTable(const std::string& path) {
@@ -85,7 +104,7 @@ bool writeAllAt(int fd, const std::string& bytes) {
   while (done < bytes.size()) {
     ssize_t wrote = pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
+    if (wrote <= 0) return failedWith(wrote < 0 ? errno : ENOSPC);
     done += static_cast<size_t>(wrote);
   }
   return true;
@@ -106,27 +125,29 @@ void syncFolder(const std::string& folder) {
 // to the new length. Only here can a failed write still damage the table.
 bool rewriteInPlace(const std::string& target, const std::string& text) {
   int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return failedWith(errno);
   struct stat info;
-  bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && writeAllAt(fd, text);
+  bool ok = fstat(fd, &info) == 0 && (S_ISREG(info.st_mode) || failedWith(EINVAL)) &&
+            writeAllAt(fd, text);
   if (ok) pauseForTests();
-  ok = ok && ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+  ok = ok && (ftruncate(fd, static_cast<off_t>(text.size())) == 0 || failedWith(errno));
   // Only fsync tells whether the bytes reached the disk.
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
+  ok = ok && (fsync(fd) == 0 || failedWith(errno));
+  ok = (close(fd) == 0 || failedWith(errno)) && ok;
   return ok;
 }
 
 bool writeBeside(const std::string& target, const std::string& text) {
   std::string temporary = target + ".XXXXXX";
   int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return errno == EACCES && rewriteInPlace(target, text);
+  if (fd < 0) return errno == EACCES ? rewriteInPlace(target, text) : failedWith(errno);
   // The mode only matters to other users; a file system that refuses it still keeps the table.
   (void)fchmod(fd, modeForNewTable(target));
-  bool ok = writeAllAt(fd, text) && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
+  bool ok = writeAllAt(fd, text) && (fsync(fd) == 0 || failedWith(errno));
+  ok = (close(fd) == 0 || failedWith(errno)) && ok;
   if (ok) pauseForTests();
   if (!ok || std::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (ok) failedWith(errno);
     unlink(temporary.c_str());
     return false;
   }
@@ -139,17 +160,26 @@ bool writeTable(const std::string& target, const HighScoreTable& table) {
   // A table its owner made read-only stays as it is, as a plain rewrite would have left it.
   if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
       faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-    return false;
+    return failedWith(errno);
   return writeBeside(target, tableFileText(table));
 }
 
-// The folder's lock, or -1 when it cannot be had within the wait.
+void showSavingNote() {
+  locate(SavingNoteRow, 1);
+  printText("saving...", false);
+  consoleFlush();
+}
+
+// The folder's lock, or -1 when it cannot be had within the wait. Fatal signals are not held
+// here, so that Ctrl+C still ends a game that waits.
 int lockFolder(const std::string& folder) {
   int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
+  const long wait = settings.testLockWaitMs > 0 ? settings.testLockWaitMs : LockWaitMs;
   for (long waited = 0;; waited += LockPollMs) {
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= LockWaitMs) break;
+    if ((errno != EWOULDBLOCK && errno != EINTR) || waited >= wait) break;
+    if (waited == SavingNoteMs) showSavingNote();
     sleepMilliseconds(LockPollMs);
   }
   close(fd);
@@ -188,36 +218,35 @@ void removeLeftovers(int folderFd, const std::string& table) {
 
 } // namespace
 
-bool saveTable(const char* path, const HighScoreTable& table) {
+bool saveTable(const char* path, const HighScoreTable& table, std::string* why) {
   SignalHold hold = holdFatalSignals();
   std::string target = resolveLinks(path);
   makeFolders(folderOf(target));
   bool saved = writeTable(target, table);
   releaseFatalSignals(hold);
+  if (!saved && why) *why = std::strerror(failure);
   return saved;
 }
 
-bool saveRun(const char* path, const HighScoreTable& shown, int newRow) {
-  SignalHold hold = holdFatalSignals();
+bool saveRun(const char* path, const HighScoreTable& shown, int newRow, std::string* why) {
   std::string target = resolveLinks(path);
   std::string folder = folderOf(target);
   makeFolders(folder);
   int lock = lockFolder(folder);
+  SignalHold hold = holdFatalSignals();
+  if (lock >= 0) removeLeftovers(lock, nameOf(target));
+  // The table as it is now, with this run placed as the screen placed it in the table it read:
+  // the same result when nobody else saved in between. Without the lock too, so that rows are
+  // lost only when two renames truly race.
   HighScoreTable merged;
-  const HighScoreTable* table = &shown;
-  if (lock >= 0) {
-    removeLeftovers(lock, nameOf(target));
-    // The table as it is now, with this run placed as the screen placed it in the table it
-    // read: the same result when nobody else saved in between.
-    if (!loadTable(target.c_str(), merged)) defaultTable(merged);
-    if (newRow >= 0 && newRow < TableRows) {
-      int row = placeRun(merged, shown.rows[newRow].entryScore);
-      if (row < TableRows) merged.rows[row] = shown.rows[newRow];
-    }
-    table = &merged;
+  if (!loadTable(target.c_str(), merged)) defaultTable(merged);
+  if (newRow >= 0 && newRow < TableRows) {
+    int row = placeRun(merged, shown.rows[newRow].entryScore);
+    if (row < TableRows) merged.rows[row] = shown.rows[newRow];
   }
-  bool saved = writeTable(target, *table);
+  bool saved = writeTable(target, merged);
   if (lock >= 0) close(lock); // and with it the lock
   releaseFatalSignals(hold);
+  if (!saved && why) *why = std::strerror(failure);
   return saved;
 }

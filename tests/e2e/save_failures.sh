@@ -11,8 +11,9 @@ mkdir -p "$work/elsewhere" "$work/home"
 for _ in $(seq 10); do printf 'Old\r\n-5\r\n'; done > "$work/old-table"
 
 # $1: what starts the pane's script, $2: what the script runs before the game, the rest: the
-# game's words. From a folder without art/, so that the table lies below XDG_DATA_HOME. $TABLE,
-# when set, is compared with the old table after the game.
+# game's words. From a folder without art/, so that the table lies below XDG_DATA_HOME. $WRAP,
+# when set, runs the game; $TABLE, when set, is compared with the old table after the game.
+# Standard error goes through a pipe, which a file-size limit cannot stop.
 start_in_pane() {
   local launcher=$1 before=$2
   shift 2
@@ -20,9 +21,9 @@ start_in_pane() {
   cat > "$work/run.sh" <<SCRIPT
 $before
 cd '$work/elsewhere'
-HOME='$work/home' DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy \
-  DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS '$FAIRWAY_BIN' $* 2>'$work/stderr'
-echo \$? > '$work/status'
+{ HOME='$work/home' DISPLAY=$DISPLAY SDL_AUDIODRIVER=dummy \
+  DBUS_SESSION_BUS_ADDRESS=$DBUS_SESSION_BUS_ADDRESS \${WRAP:-} '$FAIRWAY_BIN' $*
+  echo \$? > '$work/status'; } 2>&1 >/dev/tty | cat > '$work/stderr'
 [ -n "\${TABLE:-}" ] && cmp -s "\$TABLE" '$work/old-table' && echo kept > '$work/kept'
 SCRIPT
   tm new-session -d -x 80 -y 50 -s game "$launcher sh '$work/run.sh'; sleep 600"
@@ -56,7 +57,8 @@ end_and_expect "Not a directory"
 xdg="$work/xdg"
 mkdir -p "$xdg/fairway-havoc"
 cp "$work/old-table" "$xdg/fairway-havoc/hiscore.txt"
-start_in_pane "" "export XDG_DATA_HOME='$xdg' TABLE='$xdg/fairway-havoc/hiscore.txt'; ulimit -f 0"
+start_in_pane "" "export XDG_DATA_HOME='$xdg' TABLE='$xdg/fairway-havoc/hiscore.txt'
+WRAP='prlimit --fsize=0'"
 end_and_expect "File too large"
 [ -e "$work/kept" ] || fail "file-size limit: the old table was not kept"
 

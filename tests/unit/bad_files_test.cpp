@@ -553,11 +553,12 @@ TEST_F(BadFiles, HandEditedTablesReadByTheGamesRules) {
   shutdownScreen();
 }
 
-// A save that cannot be made leaves the old file's bytes as they were, and the screen still
-// asks to play again.
+// A save that cannot be made leaves the old file's bytes as they were, says why under the
+// prompt, and the screen still asks to play again.
 TEST_F(BadFiles, AFailedSaveFromTheScreenKeepsTheOldTable) {
   const std::string old = "Old\r\n7\r\n";
   enum Way { FolderInPlace, DiskFull, NoFileHandles };
+  const char* reasons[] = {"Is a directory", "File too large", "Too many open files"};
   for (Way way : {FolderInPlace, DiskFull, NoFileHandles}) {
     if (way == FolderInPlace) {
       fs::create_directory("hiscore.txt");
@@ -586,6 +587,7 @@ TEST_F(BadFiles, AFailedSaveFromTheScreenKeepsTheOldTable) {
 
     EXPECT_TRUE(again) << way;
     EXPECT_EQ(consoleRow(12), "Play again?") << way;
+    EXPECT_EQ(consoleRow(13), std::string("The table could not be saved: ") + reasons[way]) << way;
     EXPECT_EQ(folderEntries(), std::vector<std::string>{"hiscore.txt"}) << way;
     if (way == FolderInPlace) {
       EXPECT_TRUE(fs::is_directory("hiscore.txt"));

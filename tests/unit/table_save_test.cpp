@@ -112,22 +112,24 @@ TEST_F(TableSave, TwoGamesSavingAtOnceBothKeepTheirRows) {
   EXPECT_EQ(entriesOf("."), std::vector<std::string>{"hiscore.txt"});
 }
 
-// Another program that keeps the lock cannot hang the game: after about two seconds it saves
-// the table it showed, unmerged.
-TEST_F(TableSave, ALockKeptElsewhereIsWaitedForThenTheShownTableSaved) {
+// Another program that keeps the lock cannot hang the game: after the wait it still merges its
+// row into the table as the file holds it, without the lock.
+TEST_F(TableSave, ALockKeptElsewhereIsWaitedForThenTheRowMergedWithoutIt) {
   ASSERT_TRUE(saveTable("hiscore.txt", steps()));
   int row = 0;
   HighScoreTable shown = shownAfter("hiscore.txt", "Cy", 5000, row);
   int folder = open(".", O_RDONLY | O_DIRECTORY);
   ASSERT_GE(folder, 0);
   ASSERT_EQ(flock(folder, LOCK_EX), 0);
-  // Another file meanwhile: unmerged, the shown table wins.
+  // Another file meanwhile: its rows stay, the run's row goes in among them.
   HighScoreTable other = steps();
   other.rows[0] = {"Elsewhere", 9000};
   ASSERT_TRUE(saveTable("hiscore.txt", other));
+  settings.testLockWaitMs = 200;
   EXPECT_TRUE(saveRun("hiscore.txt", shown, row));
   close(folder);
-  EXPECT_EQ(readFile("hiscore.txt"), tableFileText(shown));
+  other.rows[placeRun(other, 5000)] = {"Cy", 5000};
+  EXPECT_EQ(readFile("hiscore.txt"), tableFileText(other));
 }
 
 TEST_F(TableSave, LinksAreWrittenThroughToTheirTargets) {

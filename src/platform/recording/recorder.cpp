@@ -65,14 +65,14 @@ void stopReplay(Stop why, const std::string& message) {
 void record(const Answer& answer) {
   writeAnswer(answer);
   flushIfDue(backendClockSeconds());
-  if (!rec.inConsole) tellWritingFailure();
+  tellWritingFailure();
 }
 
 void tellWritingFailure() {
-  if (rec.mode != Mode::Record || rec.failureTold || rec.inConsole || !writingFailed()) return;
+  if (rec.mode != Mode::Record || rec.failureTold || !writingFailed()) return;
   rec.failureTold = true;
-  std::fprintf(stderr, "fairway: the recording %s stopped: %s; the game goes on without it\n",
-               settings.recordFile.c_str(), writingFailure().c_str());
+  noteOnStderr("fairway: the recording " + settings.recordFile + " stopped: " + writingFailure() +
+               "; the game goes on without it");
 }
 
 void recordBytes(Call call, int64_t value, const void* bytes, size_t size) {

@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/recording/recorder_state.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace recorder {
@@ -16,7 +17,15 @@ void consoleBegin() {
 void consoleEnd() {
   if (rec.mode != Mode::Replay || !rec.fast) backendConsoleEnd();
   rec.inConsole = false;
-  tellWritingFailure();
+  std::fputs(rec.heldNotes.c_str(), stderr);
+  rec.heldNotes.clear();
+}
+
+void noteOnStderr(const std::string& line) {
+  if (rec.inConsole)
+    rec.heldNotes += line + "\n";
+  else
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void consoleShow(const char32_t* cells, int row, int column) {

@@ -37,9 +37,10 @@ struct State {
   bool packOpen = true;
   std::vector<PackFile> pack;
   std::string warnings;
-  // A recording that could not be written goes on without it; the player is told once, when
-  // no console is on the terminal.
+  // Lines for stderr wait while a console may be on the terminal, which they would garble.
   bool inConsole = false;
+  std::string heldNotes;
+  // A recording that could not be written goes on without it; the player is told once.
   bool failureTold = false;
 };
 
@@ -53,7 +54,7 @@ void recordBytes(Call call, int64_t value, const void* bytes, size_t size);
 bool expect(Call call, int32_t arg, Answer& answer);
 // The viewer's keys are not the game's: only Escape (or closing the window) counts, to stop.
 void checkViewer();
-// Says once on stderr that the recording stopped, when its writing failed and no console is on.
+// Says once on stderr that the recording stopped, when its writing has failed.
 void tellWritingFailure();
 // The art list and pictures differing from the recording's, or empty.
 std::string packDifference();
