@@ -133,6 +133,17 @@ wait_pane() {
   fail "pane never showed: $text"
 }
 
+# Waits until row $1 of the pane reads exactly $2 (its trailing blanks cut).
+wait_pane_row() {
+  local row=$1 text=$2
+  for _ in $(seq 100); do
+    [ "$(pane | sed -n "${row}p" | sed 's/ *$//')" = "$text" ] && return 0
+    sleep 0.05
+  done
+  pane >&2
+  fail "row $row of the pane never read: $text"
+}
+
 send() { tm send-keys -t game "$@"; }
 
 wait_status() {

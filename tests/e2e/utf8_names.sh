@@ -21,11 +21,7 @@ wait_pane "ENTER YOUR NAME"
 # The second character typed is taken back whole: two bytes, one cell.
 send -l "Zoëé"
 send BSpace
-for _ in $(seq 100); do
-  [ "$(pane | sed -n 2p | sed 's/ *$//')" = "Zoë" ] && break
-  sleep 0.05
-done
-[ "$(pane | sed -n 2p | sed 's/ *$//')" = "Zoë" ] || fail "the name reads $(pane | sed -n 2p)"
+wait_pane_row 2 "Zoë"
 send Enter
 wait_pane "Play again?"
 [ "$(pane | sed -n 1p | sed 's/ *$//')" = "Zoe  3000" ] || fail "row 1: $(pane | sed -n 1p)"

@@ -9,6 +9,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
@@ -122,7 +123,15 @@ void enterCursesMode() {
   if (!exitHookInstalled) exitHookInstalled = std::atexit(leaveAtExit) == 0;
 }
 
+// The grid last shown, drawn again when the terminal is resized under it: curses keeps only
+// what fitted the smaller size.
+char32_t shownCells[ConsoleRows * ConsoleColumns];
+int shownRow = 1, shownColumn = 1;
+
 void showCurses(const char32_t* cells, int row, int column) {
+  if (cells != shownCells) std::copy(cells, cells + ConsoleRows * ConsoleColumns, shownCells);
+  shownRow = row;
+  shownColumn = column;
   erase();
   const int rows = LINES < ConsoleRows ? LINES : ConsoleRows;
   const int columns = COLS < ConsoleColumns ? COLS : ConsoleColumns;
@@ -141,6 +150,21 @@ void showCurses(const char32_t* cells, int row, int column) {
   int y = row - 1 < LINES - 1 ? row - 1 : LINES - 1;
   int x = column - 1 < COLS - 1 ? column - 1 : COLS - 1;
   move(y < 0 ? 0 : y, x < 0 ? 0 : x);
+  refresh();
+}
+
+// After a resize: the grid again, then the echo of what has been typed so far where its row
+// is still on the terminal.
+void redrawTyped(const char* line, int length, bool utf8) {
+  showCurses(shownCells, shownRow, shownColumn);
+  for (int i = 0; i < length && shownRow <= LINES;) {
+    char32_t code = static_cast<unsigned char>(line[i]);
+    bool valid = true;
+    size_t left = static_cast<size_t>(length - i);
+    i += utf8 ? static_cast<int>(decodeUtf8(line + i, left, code, valid)) : 1;
+    wchar_t shown = utf8 ? static_cast<wchar_t>(shownChar(code).code) : (code < 0x7F ? code : '?');
+    addnwstr(&shown, 1);
+  }
   refresh();
 }
 
@@ -170,6 +194,7 @@ int readLineCurses(char* line, int capacity) {
       break;
     }
     if (ch == '\n' || ch == '\r' || ch == KEY_ENTER) break;
+    if (ch == KEY_RESIZE) redrawTyped(line, length, false);
     if (ch == KEY_BACKSPACE || ch == 127 || ch == '\b') {
       if (length > 0) {
         --length;
@@ -209,6 +234,7 @@ int readLineUtf8(char* line, int capacity) {
     }
     bool special = kind == KEY_CODE_YES;
     if ((special && ch == KEY_ENTER) || (!special && (ch == L'\n' || ch == L'\r'))) break;
+    if (special && ch == KEY_RESIZE) redrawTyped(line, length, true);
     if ((special && ch == KEY_BACKSPACE) || (!special && (ch == 127 || ch == L'\b'))) {
       if (length > 0) {
         int start = lastCharStart(line, length);
@@ -240,7 +266,10 @@ int readLineUtf8(char* line, int capacity) {
 int pollKeyCurses(char key[2]) {
   int ch = getch();
   if (ch == ERR) return terminalEnded() ? -1 : 0;
-  if (ch == KEY_RESIZE) return 0;
+  if (ch == KEY_RESIZE) {
+    showCurses(shownCells, shownRow, shownColumn);
+    return 0;
+  }
   if (ch >= 0 && ch < 0x100) {
     key[0] = static_cast<char>(ch);
     return 1;
