@@ -161,6 +161,9 @@ bool sdlWindowOpen() {
   // Left on, SDL puts the window surface on OpenGL, which without a GPU is a CPU renderer
   // costing milliseconds and a hundred megabytes; the plain surface costs microseconds.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Ctrl+C and SIGTERM end the game as they do elsewhere, rather than becoming a quit event
+  // that ends only the run and leaves the game waiting at its table.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's class (X11) and app id (Wayland) name the desktop entry, for its icon.
   setenv("SDL_VIDEO_X11_WMCLASS", FAIRWAY_APP_ID, 0);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
