@@ -21,8 +21,14 @@ done
 windows=$(xdotool search --name '^Fairway Havoc$')
 [ "$(echo "$windows" | wc -l)" -ge 6 ] || fail "not six game windows"
 sleep 0.3
+# The folder's lock held a moment from here, so that every game waits long enough to say so
+# however far apart a loaded machine spreads their ends.
+flock "$work/game" sleep 1.5 &
+holder=$!
+sleep 0.2
 # Closing a window ends its run as Escape does; all six go within a moment.
 for win in $windows; do "$FAIRWAY_CLOSE" "$win"; done
+wait "$holder"
 for i in 1 2 3 4 5 6; do
   for _ in $(seq 400); do
     [ -s "$work/status$i" ] && break
