@@ -4,10 +4,12 @@
 #   setup.sh [play|test]
 set -euo pipefail
 
-play=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libncurses-dev zlib1g-dev)
-tests=(libpng-dev libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev
+play=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libncurses-dev zlib1g-dev libpng-dev
+  nlohmann-json3-dev libcpp-httplib-dev)
+tests=(libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool tmux imagemagick x11-utils procps openbox x11-xkb-utils
-  desktop-file-utils appstream mandoc lintian dpkg-dev binutils file time)
+  desktop-file-utils appstream mandoc lintian dpkg-dev binutils file time
+  libsqlite3-dev libssl-dev chromium curl)
 
 case "${1:-test}" in
 play) packages=("${play[@]}") ;;
