@@ -9,6 +9,7 @@
 #include "board/upload_limits.h"
 #include "board/verify_queue.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace board {
@@ -59,7 +60,12 @@ void postSession(const Request& req, Response& res, const httplib::ContentReader
     return true;
   });
   noteAnswering(req.remote_addr, req.remote_port);
-  if (tooLarge) {
+  // A body announced as too large has been read and dropped by the HTTP library, so the client
+  // hears the answer; one that grows too large unannounced is cut where it passes the cap.
+  const bool announcedTooLarge = req.has_header("Content-Length") &&
+                                 std::strtoull(req.get_header_value("Content-Length").c_str(),
+                                               nullptr, 10) > MaxRecordingBytes;
+  if (tooLarge || announcedTooLarge) {
     res.set_header("Connection", "close");
     return sendError(req, res, 413,
                      "a recording is at most " + std::to_string(MaxRecordingBytes) + " bytes");

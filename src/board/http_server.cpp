@@ -78,6 +78,7 @@ bool startServer(Store& store, const BoardOptions& o, int& port, std::string& wh
   server = std::make_unique<httplib::Server>();
   const size_t threads = static_cast<size_t>(o.httpThreads);
   server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+  server->set_tcp_nodelay(true);
   server->set_keep_alive_max_count(KeepAliveRequests);
   server->set_keep_alive_timeout(o.keepAliveSeconds);
   server->set_read_timeout(SocketTimeoutSeconds);
