@@ -1,18 +1,16 @@
-// Sound effects on SDL2_mixer: one channel group per effect, as many channels as its limit.
+// Sound effects on the sound device: one channel group per effect, as many channels as its
+// limit.
 #include "assets/sound.h"
 
 #include "assets/asset_files.h"
 #include "core/path_case.h"
 #include "assets/wav_check.h"
-#include "platform/fatal_signals.h"
+#include "platform/audio_device.h"
 #include "platform/keyboard.h"
 #include "platform/mute.h"
 #include "platform/recorder.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
-
-#include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <climits>
 #include <cstdio>
@@ -21,7 +19,6 @@
 
 namespace {
 
-constexpr int MinimumVersion = 0x00020002; // 2.2, packed major * 65536 + minor
 constexpr int OutputRate = 22050;
 constexpr int OutputChannels = 2;
 constexpr int ChunkSamples = 512; // about 23 ms: prompt effects, and a quick close
@@ -42,20 +39,11 @@ constexpr Effect Effects[EffectSlots] = {
 constexpr int MixChannels = 44;
 static_assert(Effects[9].firstChannel + Effects[9].limit == MixChannels);
 
-bool subsystemStarted = false;
 bool deviceOpen = false;
-Mix_Chunk* chunks[EffectSlots] = {};
 int playsStarted[EffectSlots] = {};
 
 bool isEffect(int32_t id) {
   return id >= 0 && id < EffectSlots && Effects[id].limit > 0;
-}
-
-void freeChunks() {
-  for (Mix_Chunk*& chunk : chunks) {
-    if (chunk) Mix_FreeChunk(chunk);
-    chunk = nullptr;
-  }
 }
 
 void putLe32(unsigned char* at, uint32_t value) {
@@ -66,29 +54,26 @@ void putLe32(unsigned char* at, uint32_t value) {
 // Read as a picture is: a regular file only, without blocking, up to a size. The mixer tells
 // no size before it converts, and it converted a 10 KB file at 1 Hz into 7 GB, so our own look
 // at the headers decides what it may see; it then gets the checked bytes from memory.
-Mix_Chunk* loadEffect(const char* file) {
+void loadEffect(int32_t id, const char* file) {
   std::string shown = std::string("sound/") + file;
   unsigned char* bytes = nullptr;
   size_t size = 0;
   std::string why;
   if (!readWholeFile(file, MaxSoundFileBytes, bytes, size, why)) {
     if (!why.empty()) noteAssetProblem(shown, why);
-    return nullptr;
+    return;
   }
   WavCheck check = checkWav(bytes, size, OutputRate, OutputChannels);
-  Mix_Chunk* chunk = nullptr;
+  bool loaded = false;
   if (check.problem.empty()) {
     // A data chunk claiming more than the file holds would have the library reserve it all.
     putLe32(bytes + check.dataLengthAt, check.dataLength);
-    SDL_RWops* source = SDL_RWFromConstMem(bytes, static_cast<int>(size));
-    if (source) chunk = Mix_LoadWAV_RW(source, 1);
-    if (!chunk) why = std::string("refused by SDL_mixer: ") + Mix_GetError();
+    loaded = loadAudioEffect(id, bytes, size, why);
   } else {
     why = check.problem;
   }
   std::free(bytes);
-  if (!chunk) noteAssetProblem(shown, why);
-  return chunk;
+  if (!loaded) noteAssetProblem(shown, why);
 }
 
 bool refuse(const char* message) {
@@ -109,36 +94,29 @@ bool wantsDevice() {
 recorder::AudioOutcome openDevice() {
   // Muted from the start: no device at all, so that the game plays where there is none.
   if (muteKeepsDeviceClosed()) return recorder::AudioStarted;
-  // The threads the audio libraries start inherit the hold and keep the fatal signals blocked,
-  // so that only the main thread takes them, and a save there can hold them off.
-  SignalHold hold = holdFatalSignals();
-  subsystemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-  const SDL_version* linked = Mix_Linked_Version();
-  int version = linked->major * 65536 + linked->minor;
-  bool opened = version >= MinimumVersion && subsystemStarted &&
-                Mix_OpenAudio(OutputRate, MIX_DEFAULT_FORMAT, OutputChannels, ChunkSamples) == 0;
-  releaseFatalSignals(hold);
-  if (version < MinimumVersion) return recorder::AudioTooOld;
+  DeviceStart start = openAudioDevice(OutputRate, OutputChannels, ChunkSamples);
+  if (start == DeviceStart::TooOld) return recorder::AudioTooOld;
+  bool opened = start == DeviceStart::Opened;
   if (!opened && settings.mute) {
     // Sound was turned on in a game begun with --mute: it goes on as it began.
     stopAudio();
     stayMutedWithoutDevice();
     std::fprintf(stderr, "Fairway Havoc: Mix_OpenAudio failed (%s); the game stays muted\n",
-                 Mix_GetError());
+                 audioDeviceError().c_str());
     return recorder::AudioStarted;
   }
   if (!opened) {
     std::fprintf(stderr, "Fairway Havoc: Mix_OpenAudio failed (%s); --mute plays without sound\n",
-                 Mix_GetError());
+                 audioDeviceError().c_str());
     return recorder::AudioOpenFailed;
   }
   deviceOpen = true;
   // Enough channels for every effect at its limit at once; a full group refuses a new play.
-  Mix_AllocateChannels(MixChannels);
+  allocateAudioChannels(MixChannels);
   for (int32_t id = 0; id < EffectSlots; ++id) {
     if (!isEffect(id)) continue;
     const Effect& e = Effects[id];
-    Mix_GroupChannels(e.firstChannel, e.firstChannel + e.limit - 1, id);
+    groupAudioChannels(e.firstChannel, e.firstChannel + e.limit - 1, id);
   }
   applyMuteToDevice();
   return recorder::AudioStarted;
@@ -164,13 +142,13 @@ bool startAudio() {
 }
 
 void loadSounds() {
-  freeChunks();
+  freeAudioEffects();
   if (!deviceOpen) return;
   SavedDirectory saved{-1};
   // Without the folder every effect stays silent; the bare names must not find other files.
   if (!enterDirectory(pathIgnoringCase("sound").c_str(), saved)) return;
   for (int32_t id = 0; id < EffectSlots; ++id) {
-    if (isEffect(id)) chunks[id] = loadEffect(Effects[id].file);
+    if (isEffect(id)) loadEffect(id, Effects[id].file);
   }
   returnToDirectory(saved);
 }
@@ -179,22 +157,12 @@ void playSound(int32_t id) {
   if (!isEffect(id)) return;
   // Counted whether heard or not: a silent effect is still played as far as the game knows.
   if (playsStarted[id] < INT_MAX) ++playsStarted[id];
-  if (!deviceOpen || !chunks[id]) return;
-  int channel = Mix_GroupAvailable(id);
-  if (channel >= 0) Mix_PlayChannel(channel, chunks[id], 0);
+  if (deviceOpen) playAudioEffect(id);
 }
 
 void stopAudio() {
-  if (deviceOpen) {
-    Mix_HaltChannel(-1);
-    freeChunks();
-    Mix_CloseAudio();
-    deviceOpen = false;
-  }
-  if (subsystemStarted) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    subsystemStarted = false;
-  }
+  closeAudioDevice();
+  deviceOpen = false;
 }
 
 const char* soundFileName(int32_t id) {
@@ -220,7 +188,7 @@ int soundPlayingNow(int32_t id) {
   int playing = 0;
   const Effect& e = Effects[id];
   for (int channel = e.firstChannel; channel < e.firstChannel + e.limit; ++channel) {
-    if (Mix_Playing(channel)) ++playing;
+    if (audioChannelPlaying(channel)) ++playing;
   }
   return playing;
 }

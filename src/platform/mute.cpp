@@ -1,9 +1,8 @@
 // Whether the game sounds, kept apart from the effects so that a key can switch it.
 #include "platform/mute.h"
 
+#include "platform/audio_device.h"
 #include "platform/settings.h"
-
-#include <SDL_mixer.h>
 
 namespace {
 
@@ -45,8 +44,7 @@ void stayMutedWithoutDevice() {
 
 void applyMuteToDevice() {
   learn();
-  if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return;
-  Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+  setAudioMuted(muted);
 }
 
 void resetMute() {

@@ -21,6 +21,20 @@ bool replaying();
 // brings the game quickly to its end, and nothing more of it counts.
 bool replayStopped();
 
+// Replays, for their report: a run's seconds on the recorded clock, from the first reading
+// after markRunStart to the last; the page presented last; and why the replay could not begin
+// or went wrong, empty when it did not.
+void markRunStart();
+double runSeconds();
+const uint32_t* lastPresentedPage();
+// The line typed last (a name at the high-score prompt), as the replay answered it.
+std::string lastTypedLine();
+std::string replayProblem();
+// The recorded clock from its first reading to its last, and how the pack read differs from
+// the recording's (empty when it does not).
+double sessionSeconds();
+std::string packNote();
+
 // The backend's operations (platform/backend.h), passed through.
 double clockSeconds();
 int64_t wallSeconds();

@@ -21,6 +21,8 @@ struct Settings {
   std::string recordFile;
   std::string replayFile;
   bool replayFast = false;
+  // A fast replay's report on standard output (--report json), its lines for people on stderr.
+  bool replayReport = false;
   // Tests only: a pause in the middle of every save of the table, to send a signal into it.
   int testSaveDelayMs = 0;
   // Tests only: how long a save waits for another's lock (0: the game's own wait).

@@ -9,6 +9,7 @@
 #include "scores/high_scores.h"
 #include "shell/data_folder.h"
 #include "shell/record_target.h"
+#include "shell/replay_report.h"
 #include "core/game_state.h"
 #include "shell/run_loop.h"
 
@@ -43,6 +44,7 @@ constexpr const char* Usage =
     "  --record FILE      write everything the game is given to FILE\n"
     "  --replay FILE      play a recording back\n"
     "  --fast             with --replay: as fast as possible, no window, no sound\n"
+    "  --report json      with --replay and --fast: a report for machines on standard output\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -191,6 +193,9 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
       out.replayFile = fromStartFolder(value);
     } else if (option == "--fast" && !inlineValue) {
       out.replayFast = true;
+    } else if (option == "--report") {
+      if (!takeValue() || value != "json") return wrongOption(argv[i]);
+      out.replayReport = true;
     } else {
       return wrongOption(givenWords(argv, first, i));
     }
@@ -199,6 +204,7 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
   bool fastAlone = out.replayFast && out.replayFile.empty();
   if (bothFiles) return wrongOption("--record with --replay");
   if (fastAlone) return wrongOption("--fast without --replay");
+  if (out.replayReport && !out.replayFast) return wrongOption("--report without --replay --fast");
   return parsed;
 }
 
@@ -210,13 +216,15 @@ void reportRunEnd(int run) {
   if (!settings.replayFast || recorder::replayStopped()) return;
   int32_t reason = game.endReason;
   const char* name = reason >= 0 && reason <= HitShell ? EndNames[reason] : "?";
-  std::printf("run %d: %s, score %d, level %d\n", run, name, static_cast<int>(game.score),
-              static_cast<int>(game.level));
+  std::fprintf(settings.replayReport ? stderr : stdout, "run %d: %s, score %d, level %d\n", run,
+               name, static_cast<int>(game.score), static_cast<int>(game.level));
+  if (settings.replayReport) noteReportedRun(run);
 }
 
 // Whether the session ended at a start-up failure (its message shown, a key pressed).
 bool playSession() {
   int runs = 0;
+  recorder::markRunStart();
   bool failed = false;
   for (;;) {
     if (!playRun()) {
@@ -225,6 +233,7 @@ bool playSession() {
     }
     reportRunEnd(++runs);
     if (!showHighScores()) break;
+    recorder::markRunStart();
   }
   shutdownScreen();
   return failed;
@@ -266,10 +275,19 @@ int programMain(int argc, char** argv) {
       return 2;
     }
   }
-  if (!recorder::begin()) return 1;
+  if (!recorder::begin()) {
+    if (settings.replayReport) writeReport(1);
+    return 1;
+  }
+  if (settings.replayReport && reportOtherRules()) {
+    writeReport(1);
+    return 1;
+  }
   // A failure is no success, in a replay that reaches one as in play; a replay's reader goes by
   // what it prints.
   bool failed = playSession();
   int status = recorder::finish();
-  return failed ? 1 : status;
+  if (failed && status == 0) status = 1;
+  if (settings.replayReport) writeReport(status);
+  return status;
 }

@@ -25,6 +25,8 @@ constexpr int PassSleepMs = 5;
 
 // Program-wide: carried from run to run.
 float nextAnimTime = 0.0f;
+// Levels skipped with Page Up this run, for a replay's report.
+int levelSkips = 0;
 
 void teardownRun() {
   releaseArt();
@@ -83,7 +85,12 @@ bool beginRun() {
     return false;
   }
   generateCourse();
+  levelSkips = 0;
   return true;
+}
+
+int levelSkipsThisRun() {
+  return levelSkips;
 }
 
 bool runPass() {
@@ -94,6 +101,7 @@ bool runPass() {
   if (isKeyDown(ScanEscape)) game.endReason = QuitKey;
   if (isKeyDown(ScanPageUp)) {
     levelUp();
+    ++levelSkips;
     // The game stands still while the key is held; the clock runs on.
     while (isKeyDown(ScanPageUp))
       sleepMs(PassSleepMs);

@@ -13,3 +13,4 @@ void drawFrame();
 void advanceAnimTick();
 
 void resetProgramState(); // tests: the values at program start
+int levelSkipsThisRun();

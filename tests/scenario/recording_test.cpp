@@ -153,8 +153,7 @@ TEST_F(Recording, DamagedOrCutFilesAreRefusedOrReplayedToWhereTheyEnd) {
       {session.substr(0, session.size() - 20), "recording ends at call "},
       {session.substr(0, 14), "c.rec: it was cut short before anything was recorded"},
       {flipped, "c.rec: it is damaged: "},
-      {otherFormat, "c.rec: it is a recording of format version 9; this game reads "
-                    "version 1"},
+      {otherFormat, "c.rec: it is a recording of format version 9; this game reads 1 to 2"},
       {"\"Ann\",1\n", "c.rec: it is not a recording of this game"},
   };
   for (const Case& c : cases) {

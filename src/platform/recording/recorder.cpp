@@ -8,6 +8,7 @@
 #include "platform/recording/recorder_state.h"
 #include "platform/settings.h"
 #include "core/plain_files.h"
+#include "core/rules_version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -123,6 +124,7 @@ bool begin() {
   if (!readRecordingFile(path, bytes, why) ||
       !openRecording(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), why)) {
     std::fprintf(stderr, "fairway: cannot replay %s: %s\n", path, why.c_str());
+    rec.startProblem = why;
     return false;
   }
   rec.mode = Mode::Replay;
@@ -130,6 +132,10 @@ bool begin() {
   if (recordingHeader().gameVersion != FAIRWAY_VERSION)
     rec.warnings += "recorded by version " + recordingHeader().gameVersion +
                     " of the game, this is " + FAIRWAY_VERSION + "\n";
+  if (recordingHeader().rulesVersion != RulesVersion)
+    rec.warnings += "recorded under the rules of version " +
+                    std::to_string(recordingHeader().rulesVersion) + ", this game plays by " +
+                    std::to_string(RulesVersion) + "\n";
   return true;
 }
 
@@ -156,10 +162,12 @@ int finish() {
     return 1;
   }
   if (rec.fast && rec.stop == Stop::None) {
+    // With a report on standard output, the lines for people go to the error stream.
+    FILE* out = settings.replayReport ? stderr : stdout;
     double seconds = rec.firstMicros < 0 ? 0 : (rec.lastMicros - rec.firstMicros) / 1e6;
-    std::printf("pages %llu, hash %016llx\n", static_cast<unsigned long long>(rec.pages),
-                static_cast<unsigned long long>(rec.pageHash));
-    std::printf("clock %.3f s\n", seconds);
+    std::fprintf(out, "pages %llu, hash %016llx\n", static_cast<unsigned long long>(rec.pages),
+                 static_cast<unsigned long long>(rec.pageHash));
+    std::fprintf(out, "clock %.3f s\n", seconds);
   }
   std::fflush(stdout);
   return 0;
@@ -176,6 +184,28 @@ bool replaying() {
 
 bool replayStopped() {
   return rec.stop != Stop::None;
+}
+
+void markRunStart() {
+  rec.runStartWanted = true;
+}
+
+double runSeconds() {
+  return rec.runStartMicros < 0 ? 0
+                                : static_cast<double>(rec.lastMicros - rec.runStartMicros) / 1e6;
+}
+
+const uint32_t* lastPresentedPage() {
+  return rec.lastPage;
+}
+
+double sessionSeconds() {
+  return rec.firstMicros < 0 ? 0 : static_cast<double>(rec.lastMicros - rec.firstMicros) / 1e6;
+}
+
+std::string replayProblem() {
+  if (!rec.startProblem.empty()) return rec.startProblem;
+  return rec.stop == Stop::Failed ? rec.stopMessage : "";
 }
 
 } // namespace recorder

@@ -54,7 +54,10 @@ double clockSeconds() {
       rec.lastMicros += StoppedClockStepMicros;
       return static_cast<double>(rec.lastMicros) / 1e6;
     }
+    checkClockReading(a.value);
     if (rec.firstMicros < 0) rec.firstMicros = a.value;
+    if (rec.runStartWanted) rec.runStartMicros = a.value;
+    rec.runStartWanted = false;
     rec.lastMicros = a.value;
     if (windowedReplay()) paceTo(a.value);
     return static_cast<double>(a.value) / 1e6;
@@ -117,6 +120,7 @@ bool keyPressed() {
 void sleepMs(int ms) {
   // A fast replay never sleeps; a windowed one sleeps as the game asks, which keeps the pace
   // where the clock is not read (the high-score screen, a wait for a key).
+  noteSleep(ms);
   if (rec.mode == Mode::Replay && (rec.fast || rec.stop != Stop::None)) return;
   backendSleepMs(ms);
   checkViewer();

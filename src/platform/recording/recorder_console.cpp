@@ -52,6 +52,7 @@ int consoleReadLine(char* line, int capacity) {
                         ? a.size
                         : static_cast<size_t>(capacity > 0 ? capacity : 0);
     if (length > 0) std::memcpy(line, a.bytes, length);
+    rec.lastLine.assign(line, length);
     return static_cast<int>(length);
   }
   return -1;
@@ -74,6 +75,10 @@ int consolePollKey(char key[2]) {
     return static_cast<int>(a.size);
   }
   return -1;
+}
+
+std::string lastTypedLine() {
+  return rec.lastLine;
 }
 
 } // namespace recorder

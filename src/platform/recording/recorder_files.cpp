@@ -4,6 +4,7 @@
 
 #include "platform/recording/recorder_state.h"
 #include "core/plain_files.h"
+#include "core/rules_version.h"
 
 namespace recorder {
 
@@ -78,11 +79,16 @@ void notePackFile(const char* name, const unsigned char* bytes, size_t size) {
 void endPackNotes() {
   if (!notingPack()) return;
   rec.packOpen = false;
-  if (rec.mode == Mode::Record) writeHeader({FAIRWAY_VERSION, rec.pack});
+  if (rec.mode == Mode::Record) writeHeader({FAIRWAY_VERSION, rec.pack, RulesVersion});
   if (rec.mode == Mode::Replay) {
     std::string difference = packDifference();
     if (!difference.empty()) rec.warnings += difference + "\n";
+    rec.packNote = difference;
   }
+}
+
+std::string packNote() {
+  return rec.packNote;
 }
 
 } // namespace recorder

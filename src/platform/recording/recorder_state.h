@@ -20,6 +20,13 @@ enum class Stop { None, Viewer, Failed };
 
 // Answers of a replay that has stopped: the clock moves on so that nothing waits for it.
 constexpr int64_t StoppedClockStepMicros = 1000;
+// The clock readings of the last recorded second, with the sleeps asked for up to each.
+constexpr int TimingMarks = 4096;
+
+struct TimingMark {
+  int64_t micros;
+  int64_t slept; // microseconds of sleep the game asked for before this reading
+};
 
 struct State {
   Mode mode = Mode::Off;
@@ -42,6 +49,18 @@ struct State {
   std::string heldNotes;
   // A recording that could not be written goes on without it; the player is told once.
   bool failureTold = false;
+  // Replays: what the game slept for, and the readings of the last second, to tell a clock
+  // that no real game could have read; where the run began, and the page seen last.
+  int64_t slept = 0;
+  TimingMark marks[TimingMarks];
+  int markFirst = 0;
+  int markCount = 0;
+  int64_t runStartMicros = -1;
+  bool runStartWanted = false;
+  const uint32_t* lastPage = nullptr;
+  std::string lastLine;
+  std::string packNote;
+  std::string startProblem;
 };
 
 extern State rec;
@@ -58,5 +77,8 @@ void checkViewer();
 void tellWritingFailure();
 // The art list and pictures differing from the recording's, or empty.
 std::string packDifference();
+// Replays: a clock reading and a sleep, checked against what a real game's clock can show.
+void checkClockReading(int64_t micros);
+void noteSleep(int ms);
 
 } // namespace recorder

@@ -37,6 +37,7 @@ void present(const uint32_t* pixels) {
   if (rec.stop != Stop::None) return;
   rec.pageHash = addPageToHash(rec.pageHash, pixels);
   ++rec.pages;
+  rec.lastPage = pixels;
   if (rec.fast) return;
   backendPresent(pixels);
   checkViewer();

@@ -243,6 +243,7 @@ void writeHeader(const RecordingHeader& header) {
     for (int i = 0; i < 8; ++i)
       w.header.push_back(static_cast<unsigned char>(file.hash >> (8 * i)));
   }
+  putVarint(w.header, header.rulesVersion);
   writeFrame(w.header, Z_SYNC_FLUSH);
 }
 

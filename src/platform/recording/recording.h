@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-constexpr uint32_t RecordingFormat = 1;
+// Format 2 adds the rules version to the header; a format 1 recording is of rules version 1.
+constexpr uint32_t RecordingFormat = 2;
+constexpr uint32_t OldestRecordingFormat = 1;
 
 // What the game asked for. The numbers are part of the file format.
 enum class Call : uint8_t {
@@ -42,6 +44,7 @@ struct PackFile {
 struct RecordingHeader {
   std::string gameVersion;
   std::vector<PackFile> pack;
+  uint32_t rulesVersion = 1;
 };
 
 // What the call is, in words, for messages: "the clock", "key 0x48", …

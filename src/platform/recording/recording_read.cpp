@@ -159,7 +159,7 @@ bool damaged(std::string& why, const char* what, size_t frame) {
   return false;
 }
 
-bool parseHeader(const unsigned char* bytes, size_t size) {
+bool parseHeader(const unsigned char* bytes, size_t size, uint32_t format) {
   Cursor c{bytes, bytes + size};
   uint64_t length = takeVarint(c);
   const unsigned char* version = takeBytes(c, length);
@@ -177,6 +177,11 @@ bool parseHeader(const unsigned char* bytes, size_t size) {
     for (int b = 0; b < 8; ++b)
       h |= static_cast<uint64_t>(hash[b]) << (8 * b);
     r.header.pack.push_back({std::string(reinterpret_cast<const char*>(name), nameLength), h});
+  }
+  if (format >= 2) {
+    uint64_t rules = takeVarint(c);
+    if (c.failed || rules > UINT32_MAX) return false;
+    r.header.rulesVersion = static_cast<uint32_t>(rules);
   }
   return c.at == c.end;
 }
@@ -209,7 +214,7 @@ bool inflateFrame(z_stream& z, const unsigned char* bytes, uint32_t size, uint32
 }
 
 // Every frame decoded into raw. False, with the reason, for a file that must be refused.
-bool readFrames(const unsigned char* data, size_t size, std::string& why) {
+bool readFrames(const unsigned char* data, size_t size, uint32_t format, std::string& why) {
   z_stream z{};
   if (inflateInit2(&z, -15) != Z_OK) {
     why = "no memory to read it";
@@ -235,7 +240,7 @@ bool readFrames(const unsigned char* data, size_t size, std::string& why) {
         ok = damaged(why, "a block does not decompress", index);
       else if (crc32(0L, r.raw.data() + begin, rawSize) != crc)
         ok = damaged(why, "a block does not match its checksum", index);
-      else if (index == 0 && !parseHeader(r.raw.data() + begin, rawSize))
+      else if (index == 0 && !parseHeader(r.raw.data() + begin, rawSize, format))
         ok = damaged(why, "the header does not read", index);
       else if (index == 0)
         r.raw.resize(begin);
@@ -268,12 +273,12 @@ bool openRecording(const unsigned char* data, size_t size, std::string& why) {
     return false;
   }
   uint32_t format = le32(data + sizeof Magic);
-  if (format != RecordingFormat) {
-    why = "it is a recording of format version " + std::to_string(format) +
-          "; this game reads version " + std::to_string(RecordingFormat);
+  if (format < OldestRecordingFormat || format > RecordingFormat) {
+    why = "it is a recording of format version " + std::to_string(format) + "; this game reads " +
+          std::to_string(OldestRecordingFormat) + " to " + std::to_string(RecordingFormat);
     return false;
   }
-  if (!readFrames(data, size, why)) {
+  if (!readFrames(data, size, format, why)) {
     resetReader();
     return false;
   }
