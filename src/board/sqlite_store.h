@@ -33,6 +33,8 @@ Outcome submit(SqliteStore& s, const std::string& id, const std::string& player,
                const std::string& recording, int64_t now, SessionStatus& status, std::string& why);
 Outcome take(SqliteStore& s, const std::string& owner, int64_t leaseMs, int64_t now,
              PendingSession& out, std::string& why);
+Outcome renew(SqliteStore& s, const std::string& id, const std::string& owner, int64_t until,
+              std::string& why);
 Outcome finish(SqliteStore& s, const std::string& id, const std::string& owner,
                const Verdict& verdict, int64_t now, std::string& why);
 Outcome remove(SqliteStore& s, const std::string& id, std::string& why);

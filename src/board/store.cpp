@@ -54,6 +54,15 @@ Outcome takePending(Store& store, const std::string& owner, int64_t leaseMs, int
   return Outcome::Failed;
 }
 
+Outcome renewLease(Store& store, const std::string& id, const std::string& owner, int64_t until,
+                   std::string& why) {
+  switch (store.kind) {
+  case StoreKind::Sqlite:
+    return sqlite_store::renew(*store.sqlite, id, owner, until, why);
+  }
+  return Outcome::Failed;
+}
+
 Outcome finishSession(Store& store, const std::string& id, const std::string& owner,
                       const Verdict& verdict, int64_t now, std::string& why) {
   switch (store.kind) {

@@ -91,6 +91,9 @@ Outcome submitSession(Store& store, const std::string& id, const std::string& pl
 // Takes the oldest pending session that nobody holds, for `owner`, until now + leaseMs.
 Outcome takePending(Store& store, const std::string& owner, int64_t leaseMs, int64_t now,
                     PendingSession& out, std::string& why);
+// Moves the lease's expiry on while `owner` still holds it; None when it no longer does.
+Outcome renewLease(Store& store, const std::string& id, const std::string& owner, int64_t until,
+                   std::string& why);
 // Writes the verdict and its runs in one change, only while `owner` still holds the lease.
 // None: the lease was lost, nothing written.
 Outcome finishSession(Store& store, const std::string& id, const std::string& owner,

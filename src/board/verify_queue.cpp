@@ -87,12 +87,21 @@ struct ChildResult {
   double cpuSeconds = 0;
 };
 
-// Reads the report until the child closes its end or the deadline passes.
-void readReport(int fd, pid_t pid, double deadlineSeconds, ChildResult& r) {
+// Reads the report until the child closes its end or the deadline passes, keeping the lease
+// meanwhile: a replay may take longer than a lease lasts.
+void readReport(int fd, pid_t pid, double deadlineSeconds, const std::string& id,
+                const std::string& owner, ChildResult& r) {
   using Clock = std::chrono::steady_clock;
   const auto end = Clock::now() + std::chrono::duration<double>(deadlineSeconds);
+  const auto renewEvery = std::chrono::milliseconds(q.o.leaseMs / 3);
+  auto renewed = Clock::now();
   char buffer[65536];
   for (;;) {
+    if (Clock::now() - renewed >= renewEvery) {
+      std::string why;
+      renewLease(*q.store, id, owner, nowMs() + q.o.leaseMs, why);
+      renewed = Clock::now();
+    }
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
     if (left <= 0) {
       r.outOfTime = true;
@@ -115,7 +124,7 @@ void readReport(int fd, pid_t pid, double deadlineSeconds, ChildResult& r) {
   }
 }
 
-ChildResult runChild(const PendingSession& p) {
+ChildResult runChild(const PendingSession& p, const std::string& owner) {
   ChildResult r;
   const double ceiling = q.o.cpuSeconds > 0 ? q.o.cpuSeconds : q.o.cpuCeiling;
   std::vector<std::string> args = {q.o.childProgram, "--verify-child",
@@ -164,7 +173,7 @@ ChildResult runChild(const PendingSession& p) {
   }
   r.started = true;
   // Past twice its CPU time in wall time, a child is waiting on something it will never get.
-  readReport(pipeEnds[0], pid, ceiling * 2 + 10, r);
+  readReport(pipeEnds[0], pid, ceiling * 2 + 10, p.id, owner, r);
   close(pipeEnds[0]);
   rusage usage{};
   while (wait4(pid, &r.status, 0, &usage) < 0 && errno == EINTR) {
@@ -177,8 +186,8 @@ ChildResult runChild(const PendingSession& p) {
   return r;
 }
 
-Verdict verify(const PendingSession& p) {
-  ChildResult r = runChild(p);
+Verdict verify(const PendingSession& p, const std::string& owner) {
+  ChildResult r = runChild(p, owner);
   Verdict v;
   v.cpuSeconds = r.cpuSeconds;
   v.player = p.player;
@@ -210,7 +219,7 @@ void workerLoop(int index) {
     std::string why;
     Outcome got = takePending(*q.store, owner, q.o.leaseMs, nowMs(), p, why);
     if (got == Outcome::Done) {
-      Verdict v = verify(p);
+      Verdict v = verify(p, owner);
       // A verdict of a replay that was ended by the board's stopping is no verdict.
       if (stopping()) break;
       Outcome written;

@@ -70,8 +70,10 @@ bool reportOtherRules() {
 
 void writeReport(int status) {
   std::string reason = otherRules.empty() ? recorder::replayProblem() : otherRules;
-  if (reason.empty() && status != 0) reason = "its replay stopped at a start-up failure of the game";
-  if (!reason.empty() && otherRules.empty() && !recordingIsWhole())
+  if (reason.empty() && status != 0)
+    reason = "its replay stopped at a start-up failure of the game";
+  if (!reason.empty() && otherRules.empty() && !recordingIsWhole() &&
+      reason.find("cut short") == std::string::npos)
     reason = "it was cut short: " + reason;
   const RecordingHeader& header = recordingHeader();
   json report = {{"report", ReportFormat},

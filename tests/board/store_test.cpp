@@ -121,12 +121,16 @@ TEST_F(StoreTest, AVerdictIsWrittenOnlyWhileTheLeaseIsHeld) {
   EXPECT_EQ(p.recording, "bytes of a");
   PendingSession none;
   EXPECT_EQ(takePending(store, "second", 1000, 500, none, why), Outcome::None);
+  // Renewed by its holder only, the lease lasts on.
+  EXPECT_EQ(renewLease(store, "a", "second", 9000, why), Outcome::None);
+  EXPECT_EQ(renewLease(store, "a", "first", 3000, why), Outcome::Done);
+  EXPECT_EQ(takePending(store, "second", 1000, 2000, none, why), Outcome::None);
   // The first lease has run out: another may take it, and the first may no longer write.
-  ASSERT_EQ(takePending(store, "second", 1000, 2000, none, why), Outcome::Done);
+  ASSERT_EQ(takePending(store, "second", 1000, 4000, none, why), Outcome::Done);
   Verdict v;
   v.reason = "diverged";
-  EXPECT_EQ(finishSession(store, "a", "first", v, 2100, why), Outcome::None);
-  EXPECT_EQ(finishSession(store, "a", "second", v, 2100, why), Outcome::Done);
+  EXPECT_EQ(finishSession(store, "a", "first", v, 4100, why), Outcome::None);
+  EXPECT_EQ(finishSession(store, "a", "second", v, 4100, why), Outcome::Done);
   SessionInfo info;
   readSession(store, "a", info, why);
   EXPECT_EQ(info.status, SessionStatus::Rejected);

@@ -260,6 +260,17 @@ void writeAnswer(const Answer& answer) {
   w.haveLast = true;
 }
 
+void writeAnswerTimes(const Answer& answer, uint64_t times) {
+  for (uint64_t i = 0; i < times; ++i) {
+    writeAnswer(answer);
+    // Once it is the answer before, the rest of the run is only counted.
+    if (sameAnswer(answer)) {
+      w.runExtra += times - i - 1;
+      return;
+    }
+  }
+}
+
 void flushIfDue(double now) {
   if (!w.file || !w.headerGiven) return;
   if (w.lastFlush < 0) w.lastFlush = now;

@@ -56,6 +56,8 @@ uint64_t hashBytes(const unsigned char* bytes, size_t size);
 bool beginWriting(const char* path, std::string& why);
 void writeHeader(const RecordingHeader& header);
 void writeAnswer(const Answer& answer);
+// The same answer that many times in a row, as cheaply as one when it can be counted.
+void writeAnswerTimes(const Answer& answer, uint64_t times);
 // Flushes the block when it holds a second of answers (now: seconds on any clock) or is large.
 void flushIfDue(double now);
 // Writes the end mark and closes the file; false when anything could not be written.

@@ -1,0 +1,167 @@
+// Verification by the real board: the golden sessions verified with the ends and scores their
+// own test knows, and every kind of recording the board must refuse, each with its reason.
+#include "board_process.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/wait.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using nlohmann::json;
+
+std::string post(const BoardProcess& b, const std::string& body, const std::string& query = "") {
+  auto res = clientOf(b).Post(("/api/sessions" + query).c_str(), body, "application/octet-stream");
+  if (!res || (res->status != 202 && res->status != 200)) {
+    ADD_FAILURE() << "not taken: " << (res ? res->body : "no answer");
+    return "";
+  }
+  return json::parse(res->body).value("id", "");
+}
+
+// The runs as the golden test prints them: "run 1: deep water, score 44820, level 9".
+std::vector<std::string> expectedRuns(const std::string& name) {
+  std::ifstream in(std::string(FAIRWAY_SOURCE_DIR) + "/tests/golden/" + name + ".expected");
+  std::vector<std::string> runs;
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("run ", 0) == 0)
+      runs.push_back(std::regex_replace(line, std::regex(": quit,"), ": escape,"));
+  return runs;
+}
+
+std::vector<std::string> verifiedRuns(const json& session) {
+  std::vector<std::string> runs;
+  for (const json& r : session["runs"])
+    runs.push_back("run " + std::to_string(r["run"].get<int>()) + ": " +
+                   r["end"].get<std::string>() + ", score " +
+                   std::to_string(r["score"].get<int64_t>()) + ", level " +
+                   std::to_string(r["level"].get<int>()));
+  return runs;
+}
+
+// A recording made or changed by the test tool, in the board's home.
+std::string toolRecording(const BoardProcess& b, const std::vector<std::string>& args) {
+  std::string out = b.home + "/tool-" + std::to_string(std::rand()) + ".rec";
+  std::string command = std::string(FAIRWAY_RECORDING_TOOL);
+  for (std::string a : args)
+    command += " '" + (a == "OUT" ? out : a) + "'";
+  int status = std::system((command + " 2>/dev/null").c_str());
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  return readWhole(out);
+}
+
+const std::string Game = FAIRWAY_SOURCE_DIR "/game";
+// Under the sanitizers a short golden session alone takes some seconds to replay.
+#ifdef FAIRWAY_TESTS_SANITIZED
+constexpr const char* CpuLimit = "20";
+#else
+constexpr const char* CpuLimit = "5";
+#endif
+const std::string Golden = FAIRWAY_SOURCE_DIR "/tests/golden/";
+
+TEST(Verification, EveryGoldenSessionIsVerifiedWithTheRunsItsTestKnows) {
+  BoardProcess b = startBoard({"--workers", "3"});
+  std::vector<std::pair<std::string, std::string>> sent;
+  for (const char* name : {"deep_water", "level_25", "page_up_held"})
+    sent.push_back({name, post(b, goldenRecording(name), name[0] == 'd' ? "" : "?player=Golden")});
+  for (const auto& [name, id] : sent) {
+    json session = json::parse(waitForVerdict(b, id));
+    EXPECT_EQ(session.value("status", ""), "verified") << name << ": " << session.dump();
+    EXPECT_EQ(verifiedRuns(session), expectedRuns(name)) << name;
+    for (const json& r : session["runs"])
+      EXPECT_GE(r["rank"].get<int>(), 1);
+  }
+  // The list holds them all, best first, under the name given.
+  auto top = clientOf(b).Get("/api/top?limit=100");
+  ASSERT_TRUE(top);
+  json rows = json::parse(top->body)["rows"];
+  ASSERT_EQ(rows.size(), 4u);
+  for (size_t i = 1; i < rows.size(); ++i)
+    EXPECT_GE(rows[i - 1]["score"].get<int64_t>(), rows[i]["score"].get<int64_t>());
+  EXPECT_EQ(rows[0]["player"], "Golden");
+  // Sent without a name: listed under the name last typed into the session.
+  EXPECT_EQ(rows[1]["player"], "Wade");
+  auto picture =
+      clientOf(b).Get(("/pictures/" + rows[0]["session"].get<std::string>() + "/1.png").c_str());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+  EXPECT_EQ(picture->body.substr(1, 3), "PNG");
+  EXPECT_EQ(stopBoard(b), 0);
+  removeBoardHome(b);
+}
+
+TEST(Verification, WhatNoRealGameMakesIsRejectedWithItsReason) {
+  BoardProcess b = startBoard({"--workers", "4"});
+  std::string deepWater = goldenRecording("deep_water");
+  std::string damaged = deepWater;
+  damaged[damaged.size() / 2] ^= 0x5A;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"a recorded answer of another kind",
+       toolRecording(b, {"diverge", Golden + "deep_water.rec", "OUT"}), "diverged"},
+      {"a clock that runs backwards", toolRecording(b, {"make", "backwards", "OUT", Game}),
+       "backwards"},
+      {"a clock that runs too fast", toolRecording(b, {"make", "fast", "OUT", Game}), "too fast"},
+      {"a cut recording", deepWater.substr(0, deepWater.size() * 2 / 3), "cut short"},
+      {"a damaged recording", damaged, "damaged"},
+  };
+  std::vector<std::string> ids;
+  for (const Case& c : cases)
+    ids.push_back(post(b, c.bytes));
+  for (size_t i = 0; i < ids.size(); ++i) {
+    json session = json::parse(waitForVerdict(b, ids[i]));
+    EXPECT_EQ(session.value("status", ""), "rejected") << cases[i].what;
+    EXPECT_NE(session.value("reason", "").find(cases[i].reason), std::string::npos)
+        << cases[i].what << ": " << session.value("reason", "");
+    EXPECT_TRUE(session["runs"].empty()) << cases[i].what;
+  }
+  // The honest session the tool makes on its own clock is verified; its score made no table,
+  // so no name was typed, and none was given.
+  std::string honest = post(b, toolRecording(b, {"make", "normal", "OUT", Game}));
+  json session = json::parse(waitForVerdict(b, honest));
+  EXPECT_EQ(session.value("status", ""), "verified") << session.dump();
+  EXPECT_EQ(session.value("player", ""), "anonymous");
+  EXPECT_EQ(stopBoard(b), 0);
+  removeBoardHome(b);
+}
+
+TEST(Verification, ABoardThatOnlyQueuedLeavesItsSessionsToTheNextBoard) {
+  BoardProcess queued = startBoard({"--workers", "0"});
+  std::string id = post(queued, goldenRecording("page_up_held"));
+  EXPECT_EQ(json::parse(waitForVerdict(queued, id, 1.5)).value("status", "pending"), "pending");
+  EXPECT_EQ(stopBoard(queued), 0);
+  BoardProcess working = startBoard({"--workers", "1"}, queued.home);
+  json session = json::parse(waitForVerdict(working, id));
+  EXPECT_EQ(session.value("status", ""), "verified") << session.dump();
+  EXPECT_EQ(stopBoard(working), 0);
+  removeBoardHome(working);
+}
+
+TEST(Verification, AReplayOverItsCpuLimitIsRejectedAndTheBoardServesOn) {
+  BoardProcess b = startBoard({"--workers", "2", "--cpu-seconds", CpuLimit});
+  // Page Up held for 800 million tests of the key: a legal session of some weeks of sleeps,
+  // whose replay the limit never lets reach its end.
+  std::string longOne =
+      post(b, toolRecording(b, {"hold", Golden + "page_up_held.rec", "OUT", "800000000"}));
+  std::string shortOne = post(b, goldenRecording("page_up_held"));
+  json quick = json::parse(waitForVerdict(b, shortOne));
+  EXPECT_EQ(quick.value("status", ""), "verified");
+  json slow = json::parse(waitForVerdict(b, longOne, 150));
+  EXPECT_EQ(slow.value("status", ""), "rejected");
+  EXPECT_NE(slow.value("reason", "").find("too long"), std::string::npos) << slow.dump();
+  auto top = clientOf(b).Get("/api/top");
+  ASSERT_TRUE(top);
+  EXPECT_EQ(top->status, 200);
+  EXPECT_EQ(stopBoard(b), 0);
+  removeBoardHome(b);
+}
+
+} // namespace
