@@ -33,3 +33,6 @@ void backendConsoleShow(const char32_t* cells, int row, int column);
 int backendConsoleReadLine(char* line, int capacity);
 // Next pending key: 1 or 2 bytes, 0 when none, -1 at end of input.
 int backendConsolePollKey(char key[2]);
+// Drops what was typed and not yet read: the terminal's type-ahead, the window's queue. The
+// plain console keeps it, since its input may be a script's answers.
+void backendConsoleDiscardTypeAhead();

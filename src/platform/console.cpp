@@ -136,6 +136,10 @@ int pollKey(char key[2]) {
   return recorder::consolePollKey(key);
 }
 
+void discardTypeAhead() {
+  recorder::consoleDiscardTypeAhead();
+}
+
 const char* consoleRowText(int row) {
   if (row < 1) row = 1;
   if (row > ConsoleRows) row = ConsoleRows;

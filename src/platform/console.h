@@ -33,6 +33,9 @@ int readLine(const char* prompt, char* line, int capacity);
 // The next key typed: one byte for a character key, two (255, code) for others, 0 when none,
 // -1 once the input has ended.
 int pollKey(char key[2]);
+// Drops keys typed before now and not yet read, so that only a key pressed after a question is
+// drawn answers it (not in the plain console, whose input may be a script's answers).
+void discardTypeAhead();
 
 // The grid as shown, for tests: row 1..50, exactly 80 bytes (a cell beyond ASCII as "?"), not
 // terminated; and the same row as UTF-8, every character as the cells hold it.

@@ -8,6 +8,7 @@ void cursesConsoleEnd();
 void cursesConsoleShow(const char32_t* cells, int row, int column);
 int cursesConsoleReadLine(char* line, int capacity);
 int cursesConsolePollKey(char key[2]);
+void cursesConsoleDiscardTypeAhead();
 // Puts the terminal back as it was before curses, if curses has it now: for an exit that cannot
 // go through the console's end.
 void cursesConsoleRestoreTerminal();
@@ -25,6 +26,7 @@ void windowConsoleEnd();
 void windowConsoleShow(const char32_t* cells, int row, int column);
 int windowConsoleReadLine(char* line, int capacity);
 int windowConsolePollKey(char key[2]);
+void windowConsoleDiscardTypeAhead();
 // The game window closed with all that came with it (the pads, a pause). Before a terminal
 // console starts, so that SDL has handed back the signals that console takes.
 void closeGameWindow();

@@ -51,6 +51,8 @@ void consoleShow(const char32_t* cells, int row, int column);
 bool consoleUtf8();
 int consoleReadLine(char* line, int capacity);
 int consolePollKey(char key[2]);
+// Below the recording and never in it: a replay's answers were typed when they were.
+void consoleDiscardTypeAhead();
 
 // A line for stderr: written at once, or when the console is left if one is on now.
 void noteOnStderr(const std::string& line);

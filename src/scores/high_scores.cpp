@@ -50,15 +50,21 @@ std::string typedName() {
 }
 
 bool askPlayAgain() {
+  // Keys typed before the question (the rest of a paste, say) never answer it; and all that is
+  // pending is read at each poll, not a key every 10 ms (a mend of the prompt, which answered
+  // from stale input and took minutes over a long paste).
+  discardTypeAhead();
   locate(PromptRow, 1);
   printText("Play again?              ", true);
   for (;;) {
     char key[2];
-    int length = pollKey(key);
+    int length;
+    while ((length = pollKey(key)) > 0) {
+      if (key[0] == 'y') return true;
+      if (key[0] == 'n') return false;
+    }
     // Input that has ended can never answer "y".
     if (length < 0) return false;
-    if (length > 0 && key[0] == 'y') return true;
-    if (length > 0 && key[0] == 'n') return false;
     sleepMs(10);
   }
 }

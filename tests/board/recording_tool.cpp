@@ -77,6 +77,7 @@ int backendConsolePollKey(char key[2]) {
   key[0] = 'n';
   return 1;
 }
+void backendConsoleDiscardTypeAhead() {}
 
 namespace {
 

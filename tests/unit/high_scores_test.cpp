@@ -136,12 +136,12 @@ TEST_F(HighScoreScreen, OnlyLowerCaseYOrNAnswers) {
   struct Case {
     std::string keys;
     bool again;
-    double slept; // 10 ms after each ignored key
+    double slept; // 10 ms only once nothing is pending
   } cases[] = {{"y", true, 0},
                {"n", false, 0},
-               {"YNxy", true, 0.03},
-               {"\r\nYn", false, 0.03},
-               {"Y", false, 0.01}}; // then the input ends, which never answers "y"
+               {"YNxy", true, 0},
+               {"\r\nYn", false, 0},
+               {"Y", false, 0}}; // then the input ends, which never answers "y"
   for (const Case& c : cases) {
     scripted::reset();
     EXPECT_EQ(run(0, c.keys), c.again) << c.keys;

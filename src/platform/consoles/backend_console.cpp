@@ -134,6 +134,11 @@ int backendConsoleReadLine(char* line, int capacity) {
   return -1;
 }
 
+void backendConsoleDiscardTypeAhead() {
+  if (active == CursesConsole) cursesConsoleDiscardTypeAhead();
+  if (active == WindowConsole) windowConsoleDiscardTypeAhead();
+}
+
 int backendConsolePollKey(char key[2]) {
   switch (active) {
   case CursesConsole:

@@ -176,6 +176,13 @@ int windowConsoleReadLine(char* line, int capacity) {
   }
 }
 
+void windowConsoleDiscardTypeAhead() {
+  sdlInputPump();
+  char dropped[256];
+  while (sdlInputTakeTyped(dropped, sizeof dropped) > 0) {
+  }
+}
+
 int windowConsolePollKey(char key[2]) {
   sdlInputPump();
   if (windowWasClosed()) return -1;

@@ -21,6 +21,10 @@ void consoleEnd() {
   rec.heldNotes.clear();
 }
 
+void consoleDiscardTypeAhead() {
+  if (rec.mode != Mode::Replay) backendConsoleDiscardTypeAhead();
+}
+
 void noteOnStderr(const std::string& line) {
   if (rec.inConsole)
     rec.heldNotes += line + "\n";

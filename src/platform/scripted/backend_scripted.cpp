@@ -226,6 +226,9 @@ int backendConsoleReadLine(char* line, int capacity) {
   return n;
 }
 
+// A test's keys are queued before the prompt that takes them: none is ever dropped here.
+void backendConsoleDiscardTypeAhead() {}
+
 int backendConsolePollKey(char key[2]) {
   if (s.keyInput.empty()) return -1;
   // A 255 byte and the one after it are one special key, as a terminal's arrow keys come.

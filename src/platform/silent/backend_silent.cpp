@@ -52,3 +52,5 @@ int backendConsoleReadLine(char*, int) {
 int backendConsolePollKey(char[2]) {
   return -1;
 }
+
+void backendConsoleDiscardTypeAhead() {}
