@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cmath>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <ctime>
 
@@ -32,6 +33,26 @@ const uint32_t* pendingPage = nullptr;
 double lastPresentTime = -1.0;
 
 double heldPresentClock = -1.0;
+
+// A process stopped and continued (job control, a frozen machine) must not catch up on the time
+// it stood still: the monotonic clock ran on meanwhile, as it does not through a suspend.
+volatile sig_atomic_t continued = 0;
+// The system clock at the game's last reading while not paused: where a stop found the game.
+double lastReading = 0;
+
+void noteContinue(int) {
+  continued = 1;
+}
+
+bool watchContinue() {
+  struct sigaction action {};
+  action.sa_handler = noteContinue;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return sigaction(SIGCONT, &action, nullptr) == 0;
+}
+
+[[maybe_unused]] const bool continueWatched = watchContinue();
 
 double secondsNow() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - programStart).count();
@@ -51,8 +72,17 @@ void presentPending() {
   if (pendingPage) presentNow(pendingPage);
 }
 
+// Continued, the game comes back paused, as after focus loss, its clock stopped at the last
+// reading before the stop.
+void pauseIfContinued() {
+  if (!continued) return;
+  continued = 0;
+  if (sdlWindowIsOpen() && sdlInputAskPause()) startPause(lastReading);
+}
+
 // The clock stops at the pump that sees the pause asked for, before anything else runs.
 void pump() {
+  pauseIfContinued();
   sdlInputPump();
   if (sdlInputPauseWanted()) startPause(secondsNow());
 }
@@ -80,6 +110,8 @@ void holdPresentClockForTests(double seconds) {
 }
 
 bool backendOpenWindow() {
+  // A stop while no window was open has nothing to pause.
+  continued = 0;
   sdlInputReset();
   endPause(secondsNow());
   if (sdlWindowOpen()) {
@@ -161,7 +193,10 @@ void backendSleepMs(int ms) {
 double backendClockSeconds() {
   // Whole microseconds, which is what a recording keeps: a recorded game then sees exactly the
   // readings its replay will.
-  return std::floor(gameSeconds(secondsNow()) * 1e6) / 1e6;
+  pauseIfContinued();
+  double now = secondsNow();
+  if (!isPaused()) lastReading = now;
+  return std::floor(gameSeconds(now) * 1e6) / 1e6;
 }
 
 int64_t backendWallSeconds() {

@@ -217,6 +217,11 @@ void sdlInputWait(int ms) {
   sdlInputPump();
 }
 
+bool sdlInputAskPause() {
+  if (!textMode && !closeRequested) pauseWanted = true;
+  return pauseWanted;
+}
+
 bool sdlInputPauseWanted() {
   return pauseWanted;
 }

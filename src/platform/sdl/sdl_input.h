@@ -14,6 +14,8 @@ void sdlInputWait(int ms);
 // The player asked for a pause: P or Pause toggles it, losing the focus starts it, Escape and
 // closing the window end it. Never in text mode.
 bool sdlInputPauseWanted();
+// Asks for a pause as losing the focus does; true when one is now wanted.
+bool sdlInputAskPause();
 // The window was closed; stays so until the next reset.
 bool sdlInputCloseRequested();
 // A key went down (or the window was closed) since the last call.
