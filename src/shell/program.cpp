@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "platform/settings.h"
 #include "scores/high_scores.h"
+#include "core/environment_paths.h"
 #include "shell/data_folder.h"
 #include "shell/record_target.h"
 #include "shell/replay_report.h"
@@ -114,7 +115,7 @@ bool enterDataFolder(const std::string& chosen) {
   if (!holdsArtList(found.folder)) reportNoArtList(found);
   settings.dataFolder = found.folder;
   settings.tablePath =
-      tablePathFor(found.source, std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+      tablePathFor(found.source, environmentPath("XDG_DATA_HOME"), environmentPath("HOME"));
   return true;
 }
 
@@ -142,8 +143,8 @@ bool parseConsole(const std::string& text, ConsoleKind& kind) {
 
 Parsed parseOptions(int argc, char** argv, Settings& out) {
   Parsed parsed;
-  if (const char* data = std::getenv("FAIRWAY_DATA"); data && *data)
-    out.dataFolder = fromStartFolder(data);
+  if (const char* data = environmentPath("FAIRWAY_DATA"))
+    if (std::string folder = fromStartFolder(data); !pathTooLong(folder)) out.dataFolder = folder;
   for (int i = 1; i < argc; ++i) {
     const int first = i;
     std::string option = argv[i];
@@ -172,7 +173,8 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
       if (!takeValue() || value.empty()) return wrongOption(givenWords(argv, first, i));
       out.dataFolder = fromStartFolder(value);
     } else if (option == "--console") {
-      if (!takeValue() || !parseConsole(value, out.console)) return wrongOption(givenWords(argv, first, i));
+      if (!takeValue() || !parseConsole(value, out.console))
+        return wrongOption(givenWords(argv, first, i));
     } else if (option == "--check-art") {
       // The folder is optional: a following word that is no option is taken as it.
       if (!inlineValue && i + 1 < argc && std::strncmp(argv[i + 1], "--", 2) != 0)
@@ -180,7 +182,8 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
       parsed.action = Action::CheckArt;
       parsed.checkArtFolder = fromStartFolder(value);
     } else if (option == "--scale") {
-      if (!takeValue() || !parseScale(value.c_str(), out.scale)) return wrongOption(givenWords(argv, first, i));
+      if (!takeValue() || !parseScale(value.c_str(), out.scale))
+        return wrongOption(givenWords(argv, first, i));
     } else if (option == "--fullscreen" && !inlineValue) {
       out.fullscreen = true;
     } else if (option == "--mute" && !inlineValue) {
@@ -200,6 +203,12 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
       return wrongOption(givenWords(argv, first, i));
     }
   }
+  // No call could take such a path; said without it, which may run to many pages.
+  for (const std::string* path :
+       {&out.dataFolder, &out.recordFile, &out.replayFile, &parsed.checkArtFolder})
+    if (pathTooLong(*path))
+      return wrongOption("a path of " + std::to_string(path->size()) +
+                         " bytes, longer than the system allows");
   bool bothFiles = !out.recordFile.empty() && !out.replayFile.empty();
   bool fastAlone = out.replayFast && out.replayFile.empty();
   if (bothFiles) return wrongOption("--record with --replay");
