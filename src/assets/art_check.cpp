@@ -12,12 +12,11 @@
 #include "core/rounding.h"
 
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 namespace {
 
-// Read whole up to this: the most all pictures together may take in the game.
-constexpr size_t PictureReadCap = size_t{1} << 30;
 constexpr int EffectIds = 10;
 
 struct Findings {
@@ -49,25 +48,67 @@ std::string printable(std::string text) {
   return text;
 }
 
-// What the game's reader makes of one picture, the path relative to the current folder.
+// What a file gave when it was first read: a list may name one picture many times, and a
+// hopeless one must cost its header only, as in the game.
+struct PictureFile {
+  std::string header;   // its first bytes, up to a header's
+  std::string openWhy;  // why it could not be read at all; "not found" when it is not there
+  bool decoded = false; // its bytes read and decoded (once the header let them be)
+  bool loads = false;
+  std::string decodeWhy;
+};
+
+std::map<std::string, PictureFile> pictureFiles;
+
+PictureFile& pictureFile(const std::string& path, const std::string& found) {
+  auto [entry, isNew] = pictureFiles.try_emplace(found);
+  PictureFile& file = entry->second;
+  if (!isNew) return file;
+  unsigned char* bytes = nullptr;
+  size_t size = 0;
+  if (!readFilePrefix(path.c_str(), PictureHeaderBytes, bytes, size, file.openWhy)) {
+    if (file.openWhy.empty()) file.openWhy = "not found";
+    return file;
+  }
+  file.header.assign(reinterpret_cast<const char*>(bytes), size);
+  std::free(bytes);
+  return file;
+}
+
+// What the game's reader makes of one picture, the path relative to the current folder: refused
+// on its header where the game refuses it, and its bytes read once at most.
 PictureFacts inspectPicture(const std::string& path) {
   PictureFacts facts;
   std::string native = nativePath(path.c_str());
   std::string found = pathIgnoringCase(native);
   if (found != native) facts.foundAs = found;
-  unsigned char* bytes = nullptr;
-  size_t size = 0;
-  if (!readFilePrefix(path.c_str(), PictureReadCap, bytes, size, facts.why)) {
-    if (facts.why.empty()) facts.why = "not found";
+  PictureFile& file = pictureFile(path, found);
+  if (!file.openWhy.empty()) {
+    facts.why = file.openWhy;
     return facts;
   }
-  Image* image = pictureFromBytes(bytes, size, facts.why);
-  facts.loads = image != nullptr;
-  facts.width = le(bytes, size, 18, 4);
-  facts.height = le(bytes, size, 22, 4);
-  facts.bits = le(bytes, size, 28, 2);
-  releaseImage(image);
-  std::free(bytes);
+  const unsigned char* header = reinterpret_cast<const unsigned char*>(file.header.data());
+  facts.width = le(header, file.header.size(), 18, 4);
+  facts.height = le(header, file.header.size(), 22, 4);
+  facts.bits = le(header, file.header.size(), 28, 2);
+  // Afresh every time: the budget depends on the pictures loaded by now.
+  uint64_t used = 0;
+  facts.why = pictureHeaderRefusal(header, file.header.size(), used);
+  if (!facts.why.empty()) return facts;
+  if (!file.decoded) {
+    file.decoded = true;
+    unsigned char* bytes = nullptr;
+    size_t size = 0;
+    size_t limit = used < SIZE_MAX ? static_cast<size_t>(used) : SIZE_MAX;
+    if (readFilePrefix(path.c_str(), limit, bytes, size, file.decodeWhy)) {
+      Image* image = pictureFromBytes(bytes, size, file.decodeWhy);
+      file.loads = image != nullptr;
+      releaseImage(image);
+    }
+    std::free(bytes);
+  }
+  facts.loads = file.loads;
+  facts.why = file.decodeWhy;
   return facts;
 }
 
@@ -218,6 +259,7 @@ void checkSounds(FILE* out) {
 } // namespace
 
 int checkArt(const std::string& folder, FILE* out) {
+  pictureFiles.clear();
   SavedDirectory home{-1};
   if (!enterDirectory(folder.c_str(), home)) {
     std::fprintf(out, "%s: cannot be entered as a data folder\n", printable(folder).c_str());
@@ -251,6 +293,7 @@ int checkArt(const std::string& folder, FILE* out) {
   if (listRead) checkSlots(out, sets, findings);
   for (SpriteSet*& set : sets)
     releaseSpriteSet(set);
+  pictureFiles.clear();
   returnToDirectory(home);
 
   bool fine = !findings.stops && findings.blackPictures == 0 && findings.emptySlots == 0;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr size_t HeadersSize = 54; // file header 14 + info header 40
+constexpr size_t HeadersSize = PictureHeaderBytes; // file header 14 + info header 40
 constexpr size_t MaxPaletteEntries = 256;
 // All pictures loaded at once may take this much: far above any real pack (ours needs about
 // 8 MB), and a picture that would pass it is one whose memory cannot be had. Without it a
@@ -179,6 +179,14 @@ Image* pictureFromBytes(const unsigned char* bytes, size_t size) {
   return pictureFromBytes(bytes, size, ignored);
 }
 
+std::string pictureHeaderRefusal(const unsigned char* header, size_t size, uint64_t& bytesToRead) {
+  ByteSpan headerSpan{header, header ? size : 0};
+  int32_t width = les32(headerSpan, 18);
+  int32_t height = les32(headerSpan, 22);
+  bytesToRead = bytesUsed(headerSpan);
+  return sizeInRange(width, height) ? budgetProblem(width, height) : sizeProblem(width, height);
+}
+
 Image* loadPicture(const char* path) {
   // Notes name the file as it lies in the data folder; listed paths are relative to art/.
   std::string shown = nativePath(path);
@@ -190,13 +198,10 @@ Image* loadPicture(const char* path) {
     if (!why.empty()) noteAssetProblem(shown, why);
     return nullptr;
   }
-  ByteSpan headerSpan{header, headerSize};
-  int32_t width = les32(headerSpan, 18);
-  int32_t height = les32(headerSpan, 22);
-  uint64_t used = bytesUsed(headerSpan);
-  std::free(header);
+  uint64_t used = 0;
   // Refused before its bytes are read: a picture beyond the budget costs nothing.
-  why = sizeInRange(width, height) ? budgetProblem(width, height) : sizeProblem(width, height);
+  why = pictureHeaderRefusal(header, headerSize, used);
+  std::free(header);
   if (!why.empty()) {
     noteAssetProblem(shown, why);
     return nullptr;

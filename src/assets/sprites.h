@@ -42,6 +42,12 @@ extern SpriteSet* kersplooshSet;
 // range, or its memory would pass the budget of all pictures. A file of a kind we do not read
 // gives a black picture of that size. A file refused or read in part is noted on stderr.
 Image* loadPicture(const char* path);
+// The bytes a BMP file begins with that a picture's header takes.
+constexpr size_t PictureHeaderBytes = 54;
+// What the reader decides from a picture's header alone (its first PictureHeaderBytes, or
+// fewer): why it refuses the picture before reading on, empty when it reads on, and how many
+// of the file's bytes it then reads.
+std::string pictureHeaderRefusal(const unsigned char* header, size_t size, uint64_t& bytesToRead);
 // The same from a file's bytes in memory; why says what was refused or not read, or is empty.
 Image* pictureFromBytes(const unsigned char* bytes, size_t size, std::string& why);
 Image* pictureFromBytes(const unsigned char* bytes, size_t size);
