@@ -14,9 +14,10 @@ enum EndReason : int32_t {
   HitShell = 5
 };
 
-// Long stalls are cut here (85 s): every object has left the field by then, and no later
-// arithmetic on positions can overflow.
-constexpr int32_t MaxStepUnits = 1048576;
+// A step has no upper bound but the field's: what 32 bits hold, about 48.5 hours. Every step up
+// to that is exact, so a stall of any length below it scrolls and levels exactly as the game
+// does; whatever moves by a step is worked out in 64 bits or doubles and held inside 32 bits.
+constexpr int32_t MaxStepUnits = INT32_MAX;
 constexpr double UnitsPerSecond = 12288.0;
 
 constexpr int32_t CartMaxX = 36800;

@@ -450,7 +450,8 @@ TEST_F(Soak, TheLongestStepOverAFullPoolAtTheEnds) {
       game.lastUpdateTime = static_cast<float>(scripted::now());
       scripted::advance(1000.0);
       runPass();
-      EXPECT_EQ(game.stepUnits, MaxStepUnits);
+      // 1000 s, whole but for the float the last update's time is kept in.
+      EXPECT_NEAR(game.stepUnits, 12288000, 64);
       // One ordinary step later everything that lay on or left of the field has gone (objects
       // dropped or fired in the long step stand where their maker was), and nothing from the
       // left end has wrapped round to the right.
@@ -462,7 +463,7 @@ TEST_F(Soak, TheLongestStepOverAFullPoolAtTheEnds) {
         if (e.kind == Free) continue;
         EXPECT_GE(e.x, -4096) << "kind " << e.kind << " round " << round;
         if (e.x > 81920) {
-          EXPECT_GT(e.x, INT32_MAX - 4 * MaxStepUnits) << "kind " << e.kind;
+          EXPECT_GT(e.x, int64_t{INT32_MAX} - 4 * 12288000) << "kind " << e.kind;
         }
       }
     }

@@ -48,8 +48,9 @@ TEST_F(RunLoop, StepUnitsRoundHalfToEvenAndAreCapped) {
   struct Case {
     double elapsed;
     int32_t units;
-  } cases[] = {{0.5, 6144},       {1.0, 12288},       {0.005, 61},           {41.0 / 8192, 62},
-               {43.0 / 8192, 64}, {85.0 / 16384, 64}, {1000.0, MaxStepUnits}};
+  } cases[] = {{0.5, 6144},       {1.0, 12288},       {0.005, 61},
+               {41.0 / 8192, 62}, {43.0 / 8192, 64},  {85.0 / 16384, 64},
+               {100.0, 1228800},  {1000.0, 12288000}, {200000.0, MaxStepUnits}};
   for (const Case& c : cases) {
     resetWholeGame();
     game.lastUpdateTime = 0.0f;

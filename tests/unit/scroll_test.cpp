@@ -244,6 +244,24 @@ TEST_F(ScrollTest, TheLastFreeSlotTakesTheSpecialObject) {
     }
 }
 
+// A 100 s stall is one step of 1228800 units, caught up a column a step with nothing cut: 307
+// columns, so one level-up, before the course is back inside its first column.
+TEST_F(ScrollTest, AHundredSecondStallIsCaughtUpWhole) {
+  game.scrollUnits = 0;
+  game.stepUnits = 1228800;
+  advanceScroll();
+  int steps = 1;
+  game.stepUnits = 100;
+  while (game.scrollUnits >= 4096) {
+    advanceScroll();
+    ++steps;
+  }
+  EXPECT_EQ(steps, 307);
+  EXPECT_EQ(game.level, 2);
+  EXPECT_EQ(game.columnsThisLevel, 107);
+  EXPECT_EQ(game.scrollUnits, 1228800 + 306 * 100 - 307 * 4096);
+}
+
 TEST_F(ScrollTest, LongStepsAtTheCapNeitherOverflowNorLoseColumns) {
   game.scrollUnits = std::numeric_limits<int32_t>::max() - 10;
   game.stepUnits = MaxStepUnits;
