@@ -5,8 +5,8 @@
 #include "platform/screen.h"
 #include "core/clock.h"
 #include "core/game_state.h"
-#include "core/rounding.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -130,10 +130,12 @@ void drawCellRow(const Image* const* frames, int row, const ColumnSpan* spans) {
 } // namespace
 
 void drawTerrain() {
-  // One offset rounded once for every column, so that neighbouring tiles always meet: rounded
-  // tile by tile, a half (scrollUnits 32 mod 64) went away from zero on both sides of the left
-  // edge and left a column of pixels uncovered.
-  const int offset = roundAwayFromZero(static_cast<float>(-game.scrollUnits / 64.0));
+  // One offset for every column, so that neighbouring tiles always meet: rounded tile by tile, a
+  // half (scrollUnits 32 mod 64) went away from zero on both sides of the left edge and left a
+  // column of pixels uncovered. Halves round upward here, which is what rounding away from zero
+  // gives every tile with a positive x: columns 1 to 10 land exactly where each would on its
+  // own, and only column 0 moves, a pixel right, to close the gap.
+  const int offset = static_cast<int>(std::floor(-game.scrollUnits / 64.0 + 0.5));
   const Image* frames[GridColumns * GridRows];
   bool allWholeCells = true;
   for (int i = 0; i < GridColumns * GridRows; ++i) {

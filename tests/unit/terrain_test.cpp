@@ -316,8 +316,13 @@ TEST_F(TerrainSeamTest, TilesAlwaysMeetAndMoveOnlyAtHalves) {
     auto end = std::find(row.begin(), row.end(), 0u);
     ASSERT_EQ(std::count(end, row.end(), 0u), row.end() - end) << "a gap between tiles";
     for (int c = 1; c < GridColumns; ++c) {
-      // The seam is where column c's colour begins; the mend moves it one pixel left at halves.
-      int seam = tileByTileLeft(c, units) - (units % 64 == 32 ? 1 : 0);
+      // The seam is where column c's colour begins: the shared offset rounded with halves
+      // upward, which for a column with a positive x is exactly where it lands on its own.
+      double x = c * 64 - units / 64.0;
+      int seam = static_cast<int>(std::floor(x + 0.5));
+      if (x > 0) {
+        ASSERT_EQ(seam, tileByTileLeft(c, units)) << "column " << c;
+      }
       if (seam <= 0 || seam >= end - row.begin()) continue;
       ASSERT_EQ(row[seam], 0x100u + c % 5) << "column " << c;
       ASSERT_EQ(row[seam - 1], 0x100u + (c - 1) % 5) << "column " << c;
@@ -354,7 +359,7 @@ protected:
   }
   std::vector<uint32_t> drawnOneByOne() {
     fillWithOldPicture();
-    const int offset = static_cast<int>(std::lround(-game.scrollUnits / 64.0));
+    const int offset = static_cast<int>(std::floor(-game.scrollUnits / 64.0 + 0.5));
     for (int c = 0; c < GridColumns; ++c)
       for (int r = 0; r < GridRows; ++r) {
         int32_t type = cellAt(c, r);
