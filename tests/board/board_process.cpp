@@ -152,5 +152,6 @@ std::string waitForVerdict(const BoardProcess& b, const std::string& id, double 
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  return "{}";
+  // Still pending, shaped as a session, so that a test reading its runs fails rather than crashes.
+  return R"({"status":"pending","runs":[]})";
 }

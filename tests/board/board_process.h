@@ -27,5 +27,7 @@ std::string boardErrors(BoardProcess& board);
 httplib::Client clientOf(const BoardProcess& board);
 std::string goldenRecording(const std::string& name);
 std::string readWhole(const std::string& path);
-// Waits until the session is no longer pending; its JSON then, or an empty object.
-std::string waitForVerdict(const BoardProcess& board, const std::string& id, double seconds = 60);
+// Waits until the session is no longer pending; its JSON then, or a pending session with no
+// runs. The default wait is generous: a sanitizer build on a busy machine replays a golden
+// session in over a minute.
+std::string waitForVerdict(const BoardProcess& board, const std::string& id, double seconds = 240);
