@@ -8,6 +8,7 @@
 #include "platform/settings.h"
 #include "scores/high_scores.h"
 #include "core/environment_paths.h"
+#include "shell/board_session.h"
 #include "shell/data_folder.h"
 #include "shell/record_target.h"
 #include "shell/replay_report.h"
@@ -46,6 +47,10 @@ constexpr const char* Usage =
     "  --replay FILE      play a recording back\n"
     "  --fast             with --replay: as fast as possible, no window, no sound\n"
     "  --report json      with --replay and --fast: a report for machines on standard output\n"
+    "  --submit FILE      send a recording to the board named by --board, wait for its verdict\n"
+    "  --board URL        the board (http:// only); alone: record this session and send it\n"
+    "  --player NAME      with --board: the name the board lists the runs under\n"
+    "  --wait S           with --board: how long to wait for the verdict (default 60)\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n"
     "\n"
@@ -196,6 +201,11 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
       out.replayFile = fromStartFolder(value);
     } else if (option == "--fast" && !inlineValue) {
       out.replayFast = true;
+    } else if (option == "--submit" || option == "--board" || option == "--player" ||
+               option == "--wait") {
+      if (!takeValue() ||
+          !takeBoardOption(option, option == "--submit" ? fromStartFolder(value) : value))
+        return wrongOption(givenWords(argv, first, i));
     } else if (option == "--report") {
       if (!takeValue() || value != "json") return wrongOption(argv[i]);
       out.replayReport = true;
@@ -214,6 +224,7 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
   if (bothFiles) return wrongOption("--record with --replay");
   if (fastAlone) return wrongOption("--fast without --replay");
   if (out.replayReport && !out.replayFast) return wrongOption("--report without --replay --fast");
+  if (std::string why = boardOptionsProblem(); !why.empty()) return wrongOption(why);
   return parsed;
 }
 
@@ -272,10 +283,12 @@ int programMain(int argc, char** argv) {
   case Action::Play:
     break;
   }
+  if (submitting()) return submitFromOptions();
   if (!enterDataFolder(settings.dataFolder)) {
     std::fputs(Usage, stderr);
     return 2;
   }
+  if (playingForBoard() && !prepareBoardRecording()) return 1;
   if (!settings.recordFile.empty()) {
     std::string why = recordTargetProblem(settings.recordFile, settings.tablePath);
     if (!why.empty()) {
@@ -298,5 +311,6 @@ int programMain(int argc, char** argv) {
   int status = recorder::finish();
   if (failed && status == 0) status = 1;
   if (settings.replayReport) writeReport(status);
+  if (playingForBoard()) return submitPlayedSession(status);
   return status;
 }

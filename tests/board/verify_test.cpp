@@ -165,3 +165,46 @@ TEST(Verification, AReplayOverItsCpuLimitIsRejectedAndTheBoardServesOn) {
 }
 
 } // namespace
+
+namespace {
+
+struct Ran {
+  int status;
+  std::string out;
+};
+
+// The game, with its output (both streams) and exit status.
+Ran runGame(const std::string& options) {
+  std::string command = std::string(FAIRWAY_BIN) + " " + options + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    out.append(buffer, n);
+  int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(GameSide, SubmitSaysWhatTheBoardDecidedInItsExitStatus) {
+  BoardProcess b = startBoard({"--workers", "2"});
+  std::string url = "http://127.0.0.1:" + std::to_string(b.port);
+  Ran verified = runGame("--submit " + Golden + "deep_water.rec --board " + url + " --player Ann");
+  EXPECT_EQ(verified.status, 0) << verified.out;
+  EXPECT_EQ(verified.out, "run 1: verified, score 44820, rank 1 of 1\n");
+  std::string diverged = b.home + "/diverged.rec";
+  std::string tool = std::string(FAIRWAY_RECORDING_TOOL) + " diverge " + Golden;
+  ASSERT_EQ(std::system((tool + "deep_water.rec " + diverged + " 2>/dev/null").c_str()), 0);
+  Ran rejected = runGame("--submit " + diverged + " --board " + url);
+  EXPECT_EQ(rejected.status, 1) << rejected.out;
+  EXPECT_NE(rejected.out.find("rejected: replay diverged"), std::string::npos) << rejected.out;
+  Ran badName = runGame("--submit " + diverged + " --board " + url + " --player ''");
+  EXPECT_EQ(badName.status, 2) << badName.out;
+  EXPECT_EQ(stopBoard(b), 0);
+  Ran unreachable = runGame("--submit " + Golden + "deep_water.rec --board " + url + " --wait 5");
+  EXPECT_EQ(unreachable.status, 3) << unreachable.out;
+  EXPECT_NE(unreachable.out.find("cannot be reached"), std::string::npos) << unreachable.out;
+  removeBoardHome(b);
+}
+
+} // namespace
