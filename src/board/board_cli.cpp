@@ -30,6 +30,7 @@ const char* const BoardUsage =
     "  --cpu-seconds S           a replay's CPU time (default: 5 times what its play costs, + 2)\n"
     "  --cpu-ceiling S           the most CPU time any replay gets (default 600)\n"
     "  --memory-mib M            a replay's memory (default 1024)\n"
+    "  --lease-seconds S         how long a worker holds a session before another may take it\n"
     "  --remove ID               remove a session and its runs from the store, then exit\n"
     "  --help                    show this help and exit\n"
     "  --version                 show the version and exit\n";

@@ -46,3 +46,33 @@ if grep -q '^E: ' <<<"$tags"; then
 fi
 [ "$status" = 0 ] || { echo "FAIL: lintian ended with status $status" >&2; exit 1; }
 echo "the package passes lintian"
+
+# The board's own package: lintian again, the game's package without the board's store, and the
+# unpacked board verifying a golden session with the unpacked game's pack.
+board_deb="$PACKAGE_DIR/fairway-havoc-board_${VERSION}_$(dpkg --print-architecture).deb"
+[ -f "$board_deb" ] || { echo "FAIL: no $board_deb" >&2; exit 1; }
+grep -q libsqlite3 <<<"$depends" && { echo "FAIL: the game's package depends on SQLite" >&2; exit 1; }
+status=0
+report=$(lintian --display-info --pedantic "$board_deb" 2>&1) || status=$?
+tags=$(grep -v 'running with root privileges' <<<"$report" || true)
+[ -z "$tags" ] || echo "$tags"
+grep -q '^E: ' <<<"$tags" && { echo "FAIL: lintian finds errors in the board's package" >&2; exit 1; }
+[ "$status" = 0 ] || { echo "FAIL: lintian ended with status $status on the board" >&2; exit 1; }
+dpkg-deb -x "$board_deb" "$unpacked"
+store=$(mktemp -d)
+"$unpacked/usr/games/fairway-board" --listen 127.0.0.1:0 --store "$store/board.sqlite" \
+  --workers 1 >"$store/out" 2>"$store/err" &
+board=$!
+for _ in $(seq 100); do grep -q '^listening' "$store/out" && break; sleep 0.1; done
+url=$(sed -n 's/^listening on //p' "$store/out")
+verdict=""
+if [ -n "$url" ]; then
+  "$unpacked/usr/games/fairway" --submit "$(dirname "$0")/../golden/deep_water.rec" --board "$url" \
+    >"$store/verdict" 2>&1 && verdict=$(cat "$store/verdict")
+fi
+kill "$board"
+wait "$board" || true
+[ "$verdict" = "run 1: verified, score 44820, rank 1 of 1" ] ||
+  { echo "FAIL: the packaged board did not verify: $verdict $(cat "$store/err")" >&2; exit 1; }
+rm -rf "$store"
+echo "the board's package passes lintian and verifies a session"

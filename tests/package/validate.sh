@@ -37,6 +37,15 @@ for option in $options; do
   grep -qE "^\.It Fl -$option( |$)" "$page" || fail "the manual page lacks --$option"
 done
 
+# The same of the board and its page, where the board is built.
+if [ -n "${FAIRWAY_BOARD_BIN:-}" ]; then
+  board_page="$PACKAGING_OUT/fairway-board.6"
+  silent mandoc -Tlint -W style "$board_page"
+  for option in $("$FAIRWAY_BOARD_BIN" --help | grep -oE '^  --[a-z-]+' | sed 's/^ *--//'); do
+    grep -qE "^\.It Fl -$option( |$)" "$board_page" || fail "the board's manual page lacks --$option"
+  done
+fi
+
 # The newest changelog entry and the newest metainfo release are this version.
 top=$(sed -n '1s/^fairway-havoc (\([^)]*\)).*/\1/p' "$source_dir/changelog")
 [ "$top" = "$VERSION" ] || fail "the changelog's newest entry is '$top', the project $VERSION"
