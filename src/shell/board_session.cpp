@@ -2,6 +2,7 @@
 // the board replays is exactly what was played; a cached recording goes once it has a verdict.
 #include "shell/board_session.h"
 
+#include "core/environment_paths.h"
 #include "platform/settings.h"
 #include "shell/submit.h"
 
@@ -36,8 +37,8 @@ void printLines(const std::vector<std::string>& lines, FILE* to) {
 }
 
 std::string cacheFolder() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  const char* home = std::getenv("HOME");
+  const char* cache = environmentPath("XDG_CACHE_HOME");
+  const char* home = environmentPath("HOME");
   std::string base = cache && *cache == '/' ? cache : std::string(home ? home : "/tmp") + "/.cache";
   return base + "/fairway-havoc";
 }
