@@ -294,6 +294,7 @@ int checkArt(const std::string& folder, FILE* out) {
   for (SpriteSet*& set : sets)
     releaseSpriteSet(set);
   pictureFiles.clear();
+  forgetFolderListings();
   returnToDirectory(home);
 
   bool fine = !findings.stops && findings.blackPictures == 0 && findings.emptySlots == 0;

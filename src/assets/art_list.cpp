@@ -148,6 +148,9 @@ bool loadArt() {
 }
 
 void releaseArt() {
+  // With the run's pictures go its folder listings: a pack changed before the next run is
+  // looked up as it is then.
+  forgetFolderListings();
   for (SpriteSet*& set : registry.sets)
     releaseSpriteSet(set);
   // The registry itself goes too, not only its sets.

@@ -13,6 +13,7 @@
 #include "platform/settings.h"
 #include "core/clock.h"
 #include "core/game_state.h"
+#include "core/path_case.h"
 #include "shell/run_loop.h"
 
 void resetWholeGame() {
@@ -22,6 +23,7 @@ void resetWholeGame() {
   scripted::reset();
   resetArt();
   resetAssetNotes();
+  forgetFolderListings();
   resetSound();
   resetEntities();
   resetTerrain();

@@ -43,6 +43,16 @@ TEST_F(PathCase, EachMissingComponentIsFoundIgnoringCaseAndTheFirstInByteOrderWi
   EXPECT_EQ(pathIgnoringCase(folder.path + "/TILES/sand.bmp"), folder.path + "/Tiles/sand.bmp");
 }
 
+// A folder is listed once for a run's look-ups; the run's end forgets it, so that a pack changed
+// between runs is found as it is then.
+TEST_F(PathCase, AFolderChangedAfterARunIsListedAfresh) {
+  writeFile("Tiles/Sand.BMP", "x");
+  EXPECT_EQ(pathIgnoringCase("tiles/sand.bmp"), "Tiles/Sand.BMP");
+  std::filesystem::rename("Tiles/Sand.BMP", "Tiles/SAND.bmp");
+  forgetFolderListings();
+  EXPECT_EQ(pathIgnoringCase("tiles/sand.bmp"), "Tiles/SAND.bmp");
+}
+
 // 8-bit mono PCM at 22050 Hz: a few seconds of silence, still sounding when looked at.
 std::vector<unsigned char> silence() {
   const uint32_t samples = 3 * 22050;
