@@ -48,33 +48,38 @@ void drawCursor(int row, int column) {
     bottom[x] = Ink;
 }
 
-// The grid, then the line being typed from the cursor on, wrapping as the grid does.
+// Where the shown part of a typed line begins: the whole line when it fits in its row from the
+// cursor on with a cell for the cursor after it, else as much of its end as does.
+size_t shownStart(const char* typed, size_t length, int cells) {
+  size_t start = 0;
+  int width = textWidth(typed, length, true);
+  while (width > cells && start < length) {
+    ShownChar shown{};
+    start += nextShown(typed + start, length - start, true, shown);
+    width -= shown.width;
+  }
+  return start;
+}
+
+// The grid, then the line being typed from the cursor on. It keeps to its own row and scrolls
+// within it, so that a long name never covers the table.
 void drawScreen(const char* typed, int typedLength, bool withCursor) {
   std::memset(page, 0, sizeof page);
   for (int row = 1; row <= ConsoleRows; ++row)
     for (int column = 1; column <= ConsoleColumns; ++column)
       drawCell(row, column, cells[(row - 1) * ConsoleColumns + (column - 1)]);
-  int row = cursorRow;
+  const int row = cursorRow;
   int column = cursorColumn;
-  for (size_t at = 0; at < static_cast<size_t>(typedLength);) {
+  const size_t length = static_cast<size_t>(typedLength);
+  for (size_t at = shownStart(typed, length, ConsoleColumns - column); at < length;) {
     ShownChar shown{};
-    at += nextShown(typed + at, static_cast<size_t>(typedLength) - at, true, shown);
-    // As the grid will hold it: a wide character never starts in the last column.
-    if (column > ConsoleColumns || (shown.width == 2 && column == ConsoleColumns)) {
-      column = 1;
-      ++row;
-    }
+    at += nextShown(typed + at, length - at, true, shown);
+    if (column + shown.width - 1 > ConsoleColumns) break;
     if (row <= ConsoleRows) drawCell(row, column, shown.code);
     if (row <= ConsoleRows && shown.width == 2) drawCell(row, column + 1, WideCharTail);
     column += shown.width;
   }
-  if (withCursor) {
-    if (column > ConsoleColumns) {
-      column = 1;
-      ++row;
-    }
-    drawCursor(row, column);
-  }
+  if (withCursor && column <= ConsoleColumns) drawCursor(row, column);
   sdlWindowPresent(page);
 }
 
