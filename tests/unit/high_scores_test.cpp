@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -176,6 +177,18 @@ TEST_F(HighScoreScreen, WideNamesKeepTheScoreInsideTheConsole) {
   EXPECT_EQ(screenRow(2), "b" + std::string(78, ' ') + "5");
   EXPECT_EQ(screenRow(3), "c" + std::string(68, ' ') + "-2147483648");
   EXPECT_EQ(readFile("hiscore.txt").substr(0, file.size()), file);
+}
+
+// Up to the width at which the score would leave the 80 columns, it stands where the table's
+// layout puts it, its blank at column width + 2; past that it moves only as far as it must.
+TEST_F(HighScoreScreen, TheScoreMovesOnlyAsFarAsKeepsItInside) {
+  for (int width : {71, 72, 73, 74, 78}) {
+    writeFile("hiscore.txt", std::string(width, 'L') + "\r\n250000\r\n");
+    run(INT32_MIN);
+    int column = std::min(width + 2, 74);
+    std::string name(std::min(width, column - 1), 'L');
+    EXPECT_EQ(screenRow(1), name + std::string(column - 1 - name.size(), ' ') + " 250000") << width;
+  }
 }
 
 TEST_F(HighScoreScreen, InAUtf8ConsoleScoresArePlacedByTheWidthNamesShowIn) {
