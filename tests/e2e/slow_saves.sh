@@ -21,9 +21,9 @@ done
 windows=$(xdotool search --name '^Fairway Havoc$')
 [ "$(echo "$windows" | wc -l)" -ge 6 ] || fail "not six game windows"
 sleep 0.3
-# The folder's lock held a moment from here, so that every game waits long enough to say so
-# however far apart a loaded machine spreads their ends.
-flock "$work/game" sleep 1.5 &
+# The folder's lock held from here until a game has said that it waits (or 10 s have gone), so
+# that one waits long enough to say so however far apart a loaded machine spreads their ends.
+flock "$work/game" sh -c "for _ in \$(seq 200); do cat '$work'/stdout? | grep -q 'saving\.\.\.' && break; sleep 0.05; done" &
 holder=$!
 sleep 0.2
 # Closing a window ends its run as Escape does; all six go within a moment.
