@@ -6,6 +6,10 @@ jobs=$(nproc)
 bash "$root/scripts/setup.sh"
 
 export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
+# The player's own settings stay out of every test (CTest gives each test a folder of its own).
+XDG_CONFIG_HOME=$(mktemp -d /tmp/fairway-test-settings-XXXXXX)
+export XDG_CONFIG_HOME
+trap 'rm -rf "$XDG_CONFIG_HOME"' EXIT
 
 echo "== build and test (RelWithDebInfo)"
 cmake -S "$root" -B "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null

@@ -24,5 +24,5 @@ bool audioEffectLoaded(int id);
 // Starts the effect on a free channel of its group; nothing when the group is full.
 void playAudioEffect(int id);
 bool audioChannelPlaying(int channel);
-// The volume of every channel: silent or full. Nothing when no output is open.
-void setAudioMuted(bool muted);
+// The volume of every channel, in percent (0: silent). Nothing when no output is open.
+void setAudioVolume(int percent);

@@ -6,15 +6,19 @@
 
 namespace {
 
+constexpr int VolumeStep = 10;
+
 // The settings are filled before anything opens; read them at the first question.
 bool known = false;
 bool muted = false;
 bool keepClosed = false;
+int volume = 100;
 
 void learn() {
   if (known) return;
   known = true;
   muted = keepClosed = settings.mute;
+  volume = settings.volume < 0 ? 0 : (settings.volume > 100 ? 100 : settings.volume);
 }
 
 } // namespace
@@ -44,7 +48,19 @@ void stayMutedWithoutDevice() {
 
 void applyMuteToDevice() {
   learn();
-  setAudioMuted(muted);
+  setAudioVolume(muted ? 0 : volume);
+}
+
+int soundVolume() {
+  learn();
+  return volume;
+}
+
+void stepVolume(int steps) {
+  learn();
+  volume += steps * VolumeStep;
+  volume = volume < 0 ? 0 : (volume > 100 ? 100 : volume);
+  applyMuteToDevice();
 }
 
 void resetMute() {

@@ -1,5 +1,5 @@
-// All sound on or off: M toggles it, --mute starts with it off and no sound device opened until
-// the player turns sound on, from the next run on.
+// All sound on or off and its volume: M toggles it, --mute starts with it off and no sound
+// device opened until the player turns sound on, from the next run on; - and + step the volume.
 #pragma once
 
 bool isMuted();
@@ -11,5 +11,9 @@ void toggleMute();
 void stayMutedWithoutDevice();
 // The volume the device plays at now: after a run start opened it, and at every toggle.
 void applyMuteToDevice();
+// The volume in percent, 0 to 100, and a step of it (by 10, held inside 0..100); the device
+// plays at it at once.
+int soundVolume();
+void stepVolume(int steps);
 // Program start: from the settings again.
 void resetMute();

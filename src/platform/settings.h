@@ -7,6 +7,24 @@
 
 enum class ConsoleKind { Auto, Terminal, Window, Plain };
 
+constexpr int MaxWindowScale = 16;
+
+// What a key a player adds in the settings file does: the game's own keys for each stay.
+enum Binding {
+  BindUp,
+  BindDown,
+  BindLeft,
+  BindRight,
+  BindLevel,
+  BindQuit,
+  BindPause,
+  BindMute,
+  BindQuieter,
+  BindLouder,
+  BindingCount
+};
+constexpr int MaxBoundKeys = 4;
+
 struct Settings {
   // Absolute folder holding art/ and sound/; empty: the working directory as it is.
   std::string dataFolder;
@@ -17,6 +35,12 @@ struct Settings {
   int scale = 0;
   bool fullscreen = false;
   bool mute = false;
+  // All sound, in percent; the keys step it by 10.
+  int volume = 100;
+  // Keys added to each binding, by the names SDL gives them; none unless the settings say so.
+  std::string boundKeys[BindingCount][MaxBoundKeys];
+  // The player's settings file, rewritten when the player changes a setting; empty: none.
+  std::string settingsFile;
   // Recorded runs: at most one of the two files is set.
   std::string recordFile;
   std::string replayFile;

@@ -18,6 +18,7 @@ namespace fs = std::filesystem;
 constexpr const char* InstalledFromExecutable = "../share/fairway-havoc";
 constexpr const char* TableName = "hiscore.txt";
 constexpr const char* XdgFolderName = "fairway-havoc";
+constexpr const char* SettingsName = "settings.conf";
 
 bool isFile(const std::string& path) {
   struct stat info {};
@@ -106,4 +107,16 @@ std::string tablePathFor(DataSource source, const char* xdgDataHome, const char*
     return TableName;
   }
   return (fs::path(base) / XdgFolderName / TableName).lexically_normal().string();
+}
+
+std::string settingsPathFor(const char* xdgConfigHome, const char* home) {
+  std::string base;
+  if (absoluteOrNull(xdgConfigHome)) {
+    base = xdgConfigHome;
+  } else if (const char* folder = homeFolder(home)) {
+    base = joined(folder, ".config");
+  } else {
+    return {};
+  }
+  return (fs::path(base) / XdgFolderName / SettingsName).lexically_normal().string();
 }

@@ -28,3 +28,6 @@ bool holdsArtList(const std::string& folder);
 // an installed or build-tree pack, under the player's XDG data folder. xdgDataHome and home
 // are the environment's values, null when unset.
 std::string tablePathFor(DataSource source, const char* xdgDataHome, const char* home);
+// The player's settings file under $XDG_CONFIG_HOME (~/.config when that is unset or not
+// absolute); empty when there is no home at all.
+std::string settingsPathFor(const char* xdgConfigHome, const char* home);

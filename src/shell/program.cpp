@@ -10,10 +10,12 @@
 #include "core/environment_paths.h"
 #include "shell/board_session.h"
 #include "shell/data_folder.h"
+#include "shell/player_settings.h"
 #include "shell/record_target.h"
 #include "shell/replay_report.h"
 #include "core/game_state.h"
 #include "shell/run_loop.h"
+#include "shell/usage.h"
 
 #include <cerrno>
 #include <climits>
@@ -31,44 +33,18 @@ namespace {
 
 constexpr int MaxScale = 16;
 
-constexpr const char* Usage =
-    "Usage: fairway [OPTION]...\n"
-    "Drive a golf cart across an endless golf course: run over golfers and flags, sink balls,\n"
-    "keep clear of mines, tanks and deep water.\n"
-    "\n"
-    "  --data DIR         the folder holding art/ and sound/ (also FAIRWAY_DATA)\n"
-    "  --console KIND     where the high-score table shows: auto (the default), terminal,\n"
-    "                     window or plain\n"
-    "  --check-art [DIR]  check the art pack of a data folder without playing\n"
-    "  --scale N          the window at N times 640 x 480 (default: the largest that fits)\n"
-    "  --fullscreen       start in fullscreen (F11 or Alt+Enter toggles it)\n"
-    "  --mute             no sound, and no sound device opened (M toggles sound)\n"
-    "  --record FILE      write everything the game is given to FILE\n"
-    "  --replay FILE      play a recording back\n"
-    "  --fast             with --replay: as fast as possible, no window, no sound\n"
-    "  --report json      with --replay and --fast: a report for machines on standard output\n"
-    "  --submit FILE      send a recording to the board named by --board, wait for its verdict\n"
-    "  --board URL        the board (http:// only); alone: record this session and send it\n"
-    "  --player NAME      with --board: the name the board lists the runs under\n"
-    "  --wait S           with --board: how long to wait for the verdict (default 60)\n"
-    "  --help             show this help and exit\n"
-    "  --version          show the version and exit\n"
-    "\n"
-    "Keys: the arrows steer, Page Up skips a level, Escape ends the run, P or Pause pauses,\n"
-    "M mutes, F11 or Alt+Enter toggles fullscreen.\n"
-    "A game controller: the d-pad or left stick steers, a shoulder button skips a level,\n"
-    "Back ends the run, Start pauses; A and B answer y and n where the window asks.\n";
-
 enum class Action { Play, Help, Version, CheckArt, Wrong };
 
 struct Parsed {
   Action action = Action::Play;
   std::string checkArtFolder;
   std::string wrong; // what was not understood
+  // Given on the command line, so that the settings file does not change them.
+  GivenOptions given;
 };
 
 Parsed wrongOption(const std::string& what) {
-  return {Action::Wrong, {}, what};
+  return {Action::Wrong, {}, what, {}};
 }
 
 // The words of one option as given, its value with it: "--scale 0" says more than "0".
@@ -189,10 +165,13 @@ Parsed parseOptions(int argc, char** argv, Settings& out) {
     } else if (option == "--scale") {
       if (!takeValue() || !parseScale(value.c_str(), out.scale))
         return wrongOption(givenWords(argv, first, i));
+      parsed.given.scale = true;
     } else if (option == "--fullscreen" && !inlineValue) {
       out.fullscreen = true;
+      parsed.given.fullscreen = true;
     } else if (option == "--mute" && !inlineValue) {
       out.mute = true;
+      parsed.given.mute = true;
     } else if (option == "--record") {
       if (!takeValue() || value.empty()) return wrongOption(givenWords(argv, first, i));
       out.recordFile = fromStartFolder(value);
@@ -284,6 +263,7 @@ int programMain(int argc, char** argv) {
     break;
   }
   if (submitting()) return submitFromOptions();
+  readPlayerSettings(parsed.given);
   if (!enterDataFolder(settings.dataFolder)) {
     std::fputs(Usage, stderr);
     return 2;

@@ -13,6 +13,8 @@ export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 # their choice, no files from their home.
 export SHELL=/bin/sh HOME="$work/home"
 mkdir -p "$HOME"
+# Nor their settings: a test that wants a settings file writes it here.
+export XDG_CONFIG_HOME="$work/config"
 
 # tmux on the test's own server.
 tm() { tmux -f /dev/null -L "$sock" "$@"; }
@@ -160,4 +162,48 @@ no_window_left() {
     sleep 0.05
   done
   fail "the game window stayed open"
+}
+
+# One line of words that the window shows over the game, $5 characters at ($2, $3) drawn $4
+# times the font's size; the capture is left in $work/line.bmp.
+window_line() {
+  local window=$1 x=$2 y=$3 scale=$4 count=$5
+  capture "$window" "$work/line.bmp" 2>/dev/null &&
+    "${FAIRWAY_WINDOW_TEXT:?path to the window text reader}" "$work/line.bmp" --line "$x" "$y" "$scale" "$count"
+}
+
+# Waits until a window at scale 1 shows the notice $2 at the top, in the middle.
+wait_notice() {
+  local window=$1 text=$2 got=""
+  for _ in $(seq 60); do
+    got=$(window_line "$window" $(((640 - ${#text} * 16) / 2)) 40 2 ${#text} || true)
+    [ "$got" = "$text" ] && return 0
+    sleep 0.05
+  done
+  fail "the window never said $text (last read: $got)"
+}
+
+# A window manager for what only one gives: fullscreen on request. Ready once it has named
+# itself on the root window.
+start_wm() {
+  openbox --sm-disable >"$work/wm.log" 2>&1 &
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.05
+  done
+  fail "openbox did not start"
+}
+
+# The window's size as "W H".
+window_size() {
+  xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'
+}
+
+wait_size() {
+  local window=$1 size=$2
+  for _ in $(seq 100); do
+    [ "$(window_size "$window")" = "$size" ] && return 0
+    sleep 0.05
+  done
+  fail "the window never became $size: $(window_size "$window")"
 }

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/font.h"
 #include "platform/screen.h"
+#include "platform/sdl/player_changes.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/text_cells.h"
@@ -126,6 +127,7 @@ bool windowConsoleBegin() {
   if (!sdlWindowIsOpen()) {
     sdlInputReset();
     if (!sdlWindowOpen()) return false;
+    windowOpenedAtScale(sdlWindowWindowedScale());
   }
   for (char32_t& cell : cells)
     cell = U' ';

@@ -95,7 +95,8 @@ bool audioChannelPlaying(int channel) {
   return Mix_Playing(channel) != 0;
 }
 
-void setAudioMuted(bool muted) {
+void setAudioVolume(int percent) {
   if (Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return;
-  Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+  // Rounded to the mixer's 128 steps: 60 % is 77 of them.
+  Mix_Volume(-1, (percent * MIX_MAX_VOLUME + 50) / 100);
 }

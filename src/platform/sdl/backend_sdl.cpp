@@ -6,6 +6,7 @@
 #include "platform/keyboard.h"
 #include "platform/pause.h"
 #include "platform/screen.h"
+#include "platform/sdl/player_changes.h"
 #include "platform/sdl/sdl_input.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/sdl/sdl_x11.h"
@@ -115,6 +116,7 @@ bool backendOpenWindow() {
   sdlInputReset();
   endPause(secondsNow());
   if (sdlWindowOpen()) {
+    windowOpenedAtScale(sdlWindowWindowedScale());
     watchX11Connection(sdlWindowHandle());
     return true;
   }

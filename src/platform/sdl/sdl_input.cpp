@@ -3,7 +3,9 @@
 #include "platform/sdl/sdl_input.h"
 
 #include "platform/keyboard.h"
-#include "platform/mute.h"
+#include "platform/sdl/notices.h"
+#include "platform/sdl/player_changes.h"
+#include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_window.h"
 
 #include <SDL.h>
@@ -12,19 +14,21 @@
 
 namespace {
 
+// The game's held keys keep their positions on every layout; the player may bind more.
 struct KeyTwin {
   int scanCode;
   SDL_Scancode key;
   SDL_Scancode keypad;
+  Binding binding;
 };
 
 constexpr KeyTwin Twins[] = {
-    {ScanEscape, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE},
-    {ScanUp, SDL_SCANCODE_UP, SDL_SCANCODE_KP_8},
-    {ScanDown, SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2},
-    {ScanLeft, SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4},
-    {ScanRight, SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6},
-    {ScanPageUp, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9},
+    {ScanEscape, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_ESCAPE, BindQuit},
+    {ScanUp, SDL_SCANCODE_UP, SDL_SCANCODE_KP_8, BindUp},
+    {ScanDown, SDL_SCANCODE_DOWN, SDL_SCANCODE_KP_2, BindDown},
+    {ScanLeft, SDL_SCANCODE_LEFT, SDL_SCANCODE_KP_4, BindLeft},
+    {ScanRight, SDL_SCANCODE_RIGHT, SDL_SCANCODE_KP_6, BindRight},
+    {ScanPageUp, SDL_SCANCODE_PAGEUP, SDL_SCANCODE_KP_9, BindLevel},
 };
 
 // Controllers beyond these are not read; a player rarely has more than two.
@@ -57,28 +61,29 @@ bool isFullscreenKey(const SDL_KeyboardEvent& key) {
   return enter && (key.keysym.mod & KMOD_ALT);
 }
 
-bool isPauseKey(const SDL_KeyboardEvent& key) {
-  return key.keysym.scancode == SDL_SCANCODE_P || key.keysym.scancode == SDL_SCANCODE_PAUSE;
-}
-
 // False for the window's own keys, which are no key press to the game.
 bool onKeyDown(const SDL_KeyboardEvent& key) {
   // Fullscreen acts everywhere the window is, the high-score console too.
   if (isFullscreenKey(key)) {
-    if (!key.repeat) sdlWindowToggleFullscreen();
+    if (!key.repeat) playerTogglesFullscreen();
     return false;
   }
   if (!textMode) {
-    if (isPauseKey(key)) {
+    if (keyDoes(key.keysym, BindPause)) {
       if (!key.repeat) pauseWanted = !pauseWanted;
       return false;
     }
-    if (key.keysym.scancode == SDL_SCANCODE_M) {
-      if (!key.repeat) toggleMute();
+    if (keyDoes(key.keysym, BindMute)) {
+      if (!key.repeat) playerTogglesMute();
+      return false;
+    }
+    // Held, the volume keys step on as the key repeats.
+    if (keyDoes(key.keysym, BindQuieter) || keyDoes(key.keysym, BindLouder)) {
+      playerStepsVolume(keyDoes(key.keysym, BindLouder) ? 1 : -1);
       return false;
     }
     // Escape ends a paused run as it ends a running one.
-    if (key.keysym.scancode == SDL_SCANCODE_ESCAPE) pauseWanted = false;
+    if (keyDoes(key.keysym, BindQuit)) pauseWanted = false;
     return true;
   }
   if (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER)
@@ -174,6 +179,7 @@ void sdlInputStopPads() {
 }
 
 void sdlInputReset() {
+  forgetBoundKeys();
   closeRequested = false;
   pauseWanted = false;
   pressedSinceAsked = false;
@@ -195,7 +201,10 @@ void sdlInputPump() {
     } else if (event.type == SDL_WINDOWEVENT &&
                (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                 event.window.event == SDL_WINDOWEVENT_EXPOSED)) {
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) windowSizeChanged();
       sdlWindowRefresh();
+    } else if (event.type == SDL_KEYMAPCHANGED) {
+      forgetBoundKeys();
     } else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
       // A player who switches away finds the game where it was left.
       if (!textMode && !closeRequested) pauseWanted = true;
@@ -209,6 +218,8 @@ void sdlInputPump() {
       addTyped(event.text.text, static_cast<int>(strnlen(event.text.text, sizeof event.text.text)));
     }
   }
+  settleWindowSize();
+  if (noticeRanOut()) sdlWindowRefresh();
 }
 
 void sdlInputWait(int ms) {
@@ -240,7 +251,9 @@ bool sdlInputKeyDown(int scanCode) {
   if (!sdlWindowIsOpen()) return false;
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   for (const KeyTwin& twin : Twins)
-    if (twin.scanCode == scanCode && (state[twin.key] || state[twin.keypad])) return true;
+    if (twin.scanCode == scanCode &&
+        (state[twin.key] || state[twin.keypad] || boundKeyHeld(state, twin.binding)))
+      return true;
   // Keys and controllers together: held while any of them holds it.
   for (SDL_GameController* pad : pads)
     if (pad && padHolds(pad, scanCode)) return true;

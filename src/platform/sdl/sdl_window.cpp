@@ -2,6 +2,7 @@
 // what it shows (a page, or the paused picture over the last one).
 #include "platform/sdl/sdl_window.h"
 
+#include "platform/sdl/notices.h"
 #include "platform/sdl/overlay.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr const char* WindowTitle = "Fairway Havoc";
 constexpr const char* IconFile = "art/gui/icon.bmp";
-constexpr int MaxScale = 16;
+constexpr int MaxScale = MaxWindowScale;
 
 SDL_Window* window = nullptr;
 
@@ -135,6 +136,7 @@ bool show(const uint32_t* pixels) {
   if (repaint) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
   drawScaled(surface, p, pixels);
   if (mustLock) SDL_UnlockSurface(surface);
+  drawNotices(surface, p.left, p.top, p.scale);
   paintedSurface = surface;
   paintedWidth = surface->w;
   paintedHeight = surface->h;
@@ -265,6 +267,11 @@ void sdlWindowSurfaceSize(int* width, int* height) {
   if (!surface) return;
   *width = surface->w;
   *height = surface->h;
+}
+
+int sdlWindowWindowedScale() {
+  rememberWindowedSize();
+  return placementIn(windowedWidth, windowedHeight).scale;
 }
 
 int sdlWindowScale() {

@@ -37,6 +37,8 @@ void sdlWindowResize(int width, int height);
 // The size of what the window shows, and the multiple the page is drawn at in it (0: no window).
 void sdlWindowSurfaceSize(int* width, int* height);
 int sdlWindowScale();
+// The multiple the window has when not fullscreen (its size before fullscreen, if it is now).
+int sdlWindowWindowedScale();
 void sdlWindowAllowScreenSaver(bool allowed);
 
 // What the window shows at (x, y) as 0x00RRGGBB, 0 outside it: for tests of the real window.

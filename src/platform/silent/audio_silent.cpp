@@ -37,4 +37,4 @@ bool audioChannelPlaying(int) {
   return false;
 }
 
-void setAudioMuted(bool) {}
+void setAudioVolume(int) {}
