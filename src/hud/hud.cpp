@@ -54,7 +54,37 @@ void drawNumber(int32_t value, int left) {
   }
 }
 
+// As putImage's transparent mode, into the strip; what falls outside is cut.
+void stampInto(const Image* image, int left, int top, uint32_t* strip, int height) {
+  if (!image) return;
+  for (int y = 0; y < imageHeight(*image); ++y)
+    for (int x = 0; x < imageWidth(*image); ++x) {
+      uint32_t p = image->pixels[static_cast<size_t>(y) * imageWidth(*image) + x];
+      int sx = left + x, sy = top + y;
+      if ((p & 0xFFFFFF) == 0xFF00FF || sx < 0 || sy < 0 || sx >= ScreenWidth || sy >= height)
+        continue;
+      strip[static_cast<size_t>(sy) * ScreenWidth + sx] = p & 0xFFFFFF;
+    }
+}
+
+void stampNumber(const SpriteSet* digits, int32_t value, int left, uint32_t* strip, int height,
+                 int top) {
+  char text[12];
+  int length = toDecimal(value, text);
+  for (int i = 0; i < length; ++i)
+    if (text[i] >= '0' && text[i] <= '9')
+      stampInto(frameOf(digits, text[i] - '0'), left + DigitPitch * i, top, strip, height);
+}
+
 } // namespace
+
+void drawHudLine(const HudPictures& pictures, int32_t score, int32_t level, uint32_t* strip,
+                 int height, int top) {
+  stampInto(frameOf(pictures.scoreLabel, 0), static_cast<int>(ScoreLabelLeft), top, strip, height);
+  stampNumber(pictures.digits, score > 0 ? score : 0, ScoreDigitsLeft, strip, height, top);
+  stampInto(frameOf(pictures.levelLabel, 0), static_cast<int>(LevelLabelLeft), top, strip, height);
+  stampNumber(pictures.digits, level, LevelDigitsLeft, strip, height, top);
+}
 
 void drawHud() {
   drawFrameAt(scoreLabelSet, 0, ScoreLabelLeft);

@@ -9,6 +9,17 @@ void showBanner(int32_t kind);
 void expireBanner();
 void drawBanner();
 void drawHud();
+
+struct SpriteSet;
+// The HUD's score and level as it lays them out along the page, into a strip of pixels that is
+// ScreenWidth wide and height tall, the pictures' tops at row top: for a screen with no page.
+struct HudPictures {
+  const SpriteSet* scoreLabel;
+  const SpriteSet* levelLabel;
+  const SpriteSet* digits;
+};
+void drawHudLine(const HudPictures& pictures, int32_t score, int32_t level, uint32_t* strip,
+                 int height, int top);
 void drawFrameCounter();
 
 // Program-wide frame counter, never reset between runs.

@@ -29,6 +29,11 @@ bool backendConsoleUtf8();
 // Shows the grid (ConsoleRows rows of ConsoleColumns cells, see ConsoleCell) with the cursor
 // at (row, column).
 void backendConsoleShow(const char32_t* cells, int row, int column);
+// Whether the console is drawn in the game window, which has room below the grid.
+bool backendConsoleInWindow();
+// Below the grid where the console is drawn in the window: ScreenWidth x ConsoleFooterRows
+// pixels (the run's score line), copied; null for none. Other consoles have no room for it.
+void backendConsoleFooter(const uint32_t* strip);
 // Reads one typed line, echoed at the cursor. Returns its length, or -1 at end of input.
 int backendConsoleReadLine(char* line, int capacity);
 // Next pending key: 1 or 2 bytes, 0 when none, -1 at end of input.

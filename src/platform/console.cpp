@@ -1,6 +1,7 @@
 // The 80x50 console grid; the backend mirrors it to a terminal or prints it as lines.
 #include "platform/console.h"
 
+#include "platform/backend.h"
 #include "platform/recorder.h"
 #include "platform/text_cells.h"
 
@@ -176,4 +177,12 @@ std::string cellsAsUtf8(const ConsoleCell* cells, int count) {
   }
   text.resize(kept);
   return text;
+}
+
+bool consoleInWindow() {
+  return backendConsoleInWindow();
+}
+
+void consoleFooter(const uint32_t* strip) {
+  backendConsoleFooter(strip);
 }

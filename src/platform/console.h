@@ -7,6 +7,8 @@
 constexpr int ConsoleColumns = 80;
 constexpr int ConsoleRows = 50;
 constexpr int MaxLineLength = 8192;
+// Below the grid, in the window: the 80 page rows under its 400.
+constexpr int ConsoleFooterRows = 80;
 
 // A cell of the grid holds one character's code point, always one a terminal may show. A wide
 // character takes two cells: its code in the left one, WideCharTail in the right one.
@@ -26,6 +28,10 @@ void consolePrint(const char* text, size_t length, bool newline);
 // cells: the widths the score column is placed by.
 int consoleTextWidth(const char* text, size_t length);
 size_t consoleFittingPrefix(const char* text, size_t length, int cells);
+// Where the console is drawn in the game window: the strip of pixels below the grid, shown with
+// it from now on (null: none). Elsewhere nothing happens, and consoleInWindow is false.
+bool consoleInWindow();
+void consoleFooter(const uint32_t* strip);
 // Prints the prompt, echoes the typed line, moves to the next row. Stores at most capacity - 1
 // bytes and a terminating NUL. Returns its length, or -1 when the input has ended before
 // anything was typed.

@@ -2,6 +2,8 @@
 // Each shows the grid of cells that console.h describes.
 #pragma once
 
+#include <cstdint>
+
 // ncurses on the terminal of standard input and output. Begin is false when there is none.
 bool cursesConsoleBegin();
 void cursesConsoleEnd();
@@ -27,6 +29,8 @@ void windowConsoleShow(const char32_t* cells, int row, int column);
 int windowConsoleReadLine(char* line, int capacity);
 int windowConsolePollKey(char key[2]);
 void windowConsoleDiscardTypeAhead();
+// The strip below the grid, copied; null for none.
+void windowConsoleFooter(const uint32_t* strip);
 // The game window closed with all that came with it (the pads, a pause). Before a terminal
 // console starts, so that SDL has handed back the signals that console takes.
 void closeGameWindow();

@@ -1,6 +1,7 @@
 // The high-score screen: the table on the console, name entry, saving and the play-again prompt.
 #include "scores/high_scores.h"
 
+#include "scores/score_line.h"
 #include "platform/console.h"
 #include "platform/keyboard.h"
 #include "platform/recorder.h"
@@ -50,6 +51,7 @@ std::string typedName() {
 }
 
 bool askPlayAgain() {
+  showScoreLine(true);
   // Keys typed before the question (the rest of a paste, say) never answer it; and all that is
   // pending is read at each poll, not a key every 10 ms (a mend of the prompt, which answered
   // from stale input and took minutes over a long paste).
@@ -79,6 +81,7 @@ bool showHighScores() {
   if (!loadShownTable(path, table)) defaultTable(table);
 
   int newRow = placeRun(table, game.score);
+  showScoreLine(false);
   showTable(table, newRow);
   if (newRow < TableRows) {
     locate(PromptRow, 1);
@@ -102,5 +105,7 @@ bool showHighScores() {
     printText(line.c_str(), true);
     recorder::noteOnStderr("fairway: " + line);
   }
-  return askPlayAgain();
+  bool again = askPlayAgain();
+  endScoreLine();
+  return again;
 }

@@ -67,6 +67,10 @@ bool backendConsoleUtf8() {
   return true;
 }
 void backendConsoleShow(const char32_t*, int, int) {}
+bool backendConsoleInWindow() {
+  return false;
+}
+void backendConsoleFooter(const uint32_t*) {}
 int backendConsoleReadLine(char* line, int capacity) {
   if (t.named || capacity < 6) return -1;
   t.named = true;

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The high-score table in the game window, as a desktop launcher starts the game (standard
 # input on /dev/null, then closed): the table drawn in the window, a name typed into it, y and
-# a second run in the same window, n; and closing the window at the name.
+# a second run in the same window, n; and closing the window at the name. The window is at
+# scale 2: the grid across its top at twice the size, and below it the run's score and level in
+# the HUD's pictures, with the answers at "Play again?".
 source "$(dirname "$0")/lib.sh"
 : "${FAIRWAY_WINDOW_TEXT:?path to the window text reader}"
 : "${FAIRWAY_CLOSE:?path to the window closer}"
 
-start_x
+start_x 1600x1200
 copy_game
 export HOME="$work/home" XDG_DATA_HOME="$work/xdg"
 mkdir -p "$HOME"
@@ -18,9 +20,34 @@ start_detached() {
     echo $? >"$work/status") &
 }
 
+# The window at scale 2, captured whole; the lib's sprite checks get it at 1x, every 2 x 2 block
+# of the window one page pixel.
+whole() { timeout 10 import -window "$1" "BMP3:$2"; }
+capture() { whole "$1" "$2.whole" && convert "$2.whole" -sample 50% "BMP3:$2"; }
+
 window_rows() {
-  capture "$1" "$work/console.bmp"
-  "$FAIRWAY_WINDOW_TEXT" "$work/console.bmp"
+  whole "$1" "$work/console.bmp"
+  "$FAIRWAY_WINDOW_TEXT" "$work/console.bmp" --scale 2
+}
+
+# The line of answers below the grid, as the window shows it.
+answers() {
+  whole "$1" "$work/answers.bmp"
+  "$FAIRWAY_WINDOW_TEXT" "$work/answers.bmp" --line $((2 * 120)) $((2 * 452)) 4 25
+}
+
+# The run's score line below the grid, in the pack's own HUD pictures (1x page coordinates).
+check_score_line() {
+  local score=$1 level=$2 art="$work/game/art" x i
+  capture "$win" "$work/line.bmp"
+  match() {
+    awk -v s="$("$FAIRWAY_PROBE" match "$work/line.bmp" "$1" "$2" 410)" 'BEGIN { exit !(s >= 0.9) }' ||
+      fail "$(basename "$1") not at ($2, 410) below the table"
+  }
+  match "$art/gui/score.bmp" 4
+  match "$art/gui/level.bmp" 430
+  for ((i = 0; i < ${#score}; i++)); do match "$art/gui/n${score:i:1}.bmp" $((144 + 30 * i)); done
+  match "$art/gui/n$level.bmp" 550
 }
 
 # Waits until row $2 of the console in the window reads exactly $3.
@@ -61,9 +88,9 @@ rows=$(window_rows "$win")
 [ "$(sed -n 1p <<<"$rows")" = "Niblick        250000" ] || fail "row 1: $(sed -n 1p <<<"$rows")"
 [ "$(sed -n 9p <<<"$rows")" = "Mulligan       3125" ] || fail "row 9: $(sed -n 9p <<<"$rows")"
 [ "$(sed -n 13,50p <<<"$rows" | tr -d '\n')" = "" ] || fail "text below the prompt"
-# Below the 80x50 cells the window is black.
-read -r inside outside < <("$FAIRWAY_PROBE" lit "$work/console.bmp" 0 400 640 80)
-[ "$inside" -eq 0 ] || fail "$inside lit pixels below the console"
+[ "$(xdotool getwindowgeometry "$win" | grep -o '[0-9]*x[0-9]*$')" = 1280x960 ] || fail "not at scale 2"
+check_score_line 2000 2
+[ "$(answers "$win")" != "y: play again     n: quit" ] || fail "the answers before the question"
 
 # Latin-1 letters show with their own glyphs (the cursor reads as "_"); Backspace takes a
 # whole character.
@@ -75,6 +102,8 @@ typed "$win" "ë"
 wait_row "$win" 10 "Zoë_"
 xdotool key Return
 wait_row "$win" 12 "Play again?"
+[ "$(answers "$win")" = "y: play again     n: quit" ] || fail "no answers below: $(answers "$win")"
+check_score_line 2000 2
 grep -qE '^Zoë +2000$' <<<"$(window_rows "$win" | sed -n 10p)" || fail "no new row in the table"
 typed "$win" "y"
 # The same window carries the second run.

@@ -1,8 +1,8 @@
 // Reads the console grid back out of a capture of the game window: each 8x8 cell of the top
 // 640x400 is matched against our font, and the rows are printed as UTF-8 with their trailing
 // blanks cut. The placeholder glyph prints as U+25A1, a cell no glyph matches as U+00A4.
-// With --line, one line of COUNT cells at (X, Y), each font pixel SCALE pixels wide: the words
-// the window shows over the game.
+// With --scale, a window at that whole scale. With --line, one line of COUNT cells at (X, Y), each
+// font pixel SCALE pixels wide: the words the window shows over the game.
 #include "assets/sprites.h"
 #include "platform/console.h"
 #include "platform/font.h"
@@ -61,8 +61,9 @@ int readLineAt(const Image& capture, char** argv) {
 
 int main(int argc, char** argv) {
   bool oneLine = argc == 7 && std::strcmp(argv[2], "--line") == 0;
-  if (argc != 2 && !oneLine) {
-    std::fprintf(stderr, "usage: window_text CAPTURE [--line X Y SCALE COUNT]\n");
+  bool scaled = argc == 4 && std::strcmp(argv[2], "--scale") == 0;
+  if (argc != 2 && !oneLine && !scaled) {
+    std::fprintf(stderr, "usage: window_text CAPTURE [--scale N | --line X Y SCALE COUNT]\n");
     return 2;
   }
   Image* capture = loadPicture(argv[1]);
@@ -71,15 +72,18 @@ int main(int argc, char** argv) {
     releaseImage(capture);
     return status;
   }
-  if (!capture || imageWidth(*capture) < ConsoleColumns * 8 ||
-      imageHeight(*capture) < ConsoleRows * 8) {
-    std::fprintf(stderr, "cannot read a 640x400 console from %s\n", argv[1]);
+  // A window at scale N shows the grid N times larger across its top.
+  int scale = scaled ? std::atoi(argv[3]) : 1;
+  if (!capture || scale < 1 || imageWidth(*capture) < ConsoleColumns * 8 * scale ||
+      imageHeight(*capture) < ConsoleRows * 8 * scale) {
+    std::fprintf(stderr, "cannot read a console at scale %d from %s\n", scale, argv[1]);
     return 2;
   }
+  const int cell = 8 * scale;
   for (int row = 0; row < ConsoleRows; ++row) {
     std::string line;
     for (int column = 0; column < ConsoleColumns; ++column)
-      appendUtf8(line, cellCharacter(*capture, {column * 8, row * 8, 1}));
+      appendUtf8(line, cellCharacter(*capture, {column * cell, row * cell, scale}));
     line.erase(line.find_last_not_of(' ') + 1);
     std::printf("%s\n", line.c_str());
   }

@@ -85,6 +85,14 @@ bool windowConsoleIsActive() {
   return active == WindowConsole;
 }
 
+bool backendConsoleInWindow() {
+  return active == WindowConsole;
+}
+
+void backendConsoleFooter(const uint32_t* strip) {
+  if (active == WindowConsole) windowConsoleFooter(strip);
+}
+
 void backendConsoleEnd() {
   switch (active) {
   case CursesConsole:

@@ -23,6 +23,9 @@ constexpr int PollMs = 10;
 // The page stays in place while shown: the window may draw it again at any time.
 uint32_t page[PagePixels];
 char32_t cells[ConsoleRows * ConsoleColumns];
+// The page rows below the grid: the run's score line, or black.
+uint32_t footer[ScreenWidth * ConsoleFooterRows];
+bool footerOn = false;
 int cursorRow = 1;
 int cursorColumn = 1;
 bool inputEnded = false;
@@ -66,6 +69,7 @@ size_t shownStart(const char* typed, size_t length, int cells) {
 // within it, so that a long name never covers the table.
 void drawScreen(const char* typed, int typedLength, bool withCursor) {
   std::memset(page, 0, sizeof page);
+  if (footerOn) std::memcpy(page + ConsoleRows * CellPixels * ScreenWidth, footer, sizeof footer);
   for (int row = 1; row <= ConsoleRows; ++row)
     for (int column = 1; column <= ConsoleColumns; ++column)
       drawCell(row, column, cells[(row - 1) * ConsoleColumns + (column - 1)]);
@@ -131,6 +135,7 @@ bool windowConsoleBegin() {
   }
   for (char32_t& cell : cells)
     cell = U' ';
+  footerOn = false;
   cursorRow = cursorColumn = 1;
   sdlInputTextMode(true);
   return true;
@@ -194,4 +199,10 @@ int windowConsolePollKey(char key[2]) {
   sdlInputPump();
   if (windowWasClosed()) return -1;
   return sdlInputTakeTyped(key, 1);
+}
+
+void windowConsoleFooter(const uint32_t* strip) {
+  footerOn = strip != nullptr;
+  if (footerOn) std::memcpy(footer, strip, sizeof footer);
+  // Shown with the grid's next drawing, which the prompt that follows always brings.
 }

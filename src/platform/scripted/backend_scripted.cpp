@@ -41,6 +41,8 @@ struct State {
   bool consoleActive = false;
   bool consoleUtf8 = false;
   std::string screen;
+  bool consoleInWindow = false;
+  std::vector<uint32_t> footer; // empty: none shown
   // A pause the player takes at a time, for a number of seconds; none while the time is < 0.
   double pauseTime = -1;
   double pauseSeconds = 0;
@@ -113,6 +115,12 @@ void typeKeys(const std::string& keys) {
 }
 void setConsoleUtf8(bool utf8) {
   s.consoleUtf8 = utf8;
+}
+void setConsoleInWindow(bool inWindow) {
+  s.consoleInWindow = inWindow;
+}
+const uint32_t* consoleFooterShown() {
+  return s.footer.empty() ? nullptr : s.footer.data();
 }
 void endInput() {
   s.inputEnded = true;
@@ -214,6 +222,17 @@ void backendConsoleShow(const char32_t* cells, int, int) {
   }
   text.erase(text.find_last_not_of('\n') + 1);
   s.screen = text;
+}
+
+bool backendConsoleInWindow() {
+  return s.consoleActive && s.consoleInWindow;
+}
+
+void backendConsoleFooter(const uint32_t* strip) {
+  if (strip)
+    s.footer.assign(strip, strip + ScreenWidth * ConsoleFooterRows);
+  else
+    s.footer.clear();
 }
 
 int backendConsoleReadLine(char* line, int capacity) {

@@ -31,6 +31,10 @@ void typeKeys(const std::string& keys);
 void endInput();
 // The console's text read as UTF-8, as in a UTF-8 locale; byte by byte by default.
 void setConsoleUtf8(bool utf8);
+// The console stands for one drawn in the window, with its strip below the grid (the last one
+// given, or null).
+void setConsoleInWindow(bool inWindow);
+const uint32_t* consoleFooterShown();
 
 int presents();
 int windowsOpened();

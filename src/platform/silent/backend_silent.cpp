@@ -45,6 +45,12 @@ bool backendConsoleUtf8() {
 
 void backendConsoleShow(const char32_t*, int, int) {}
 
+bool backendConsoleInWindow() {
+  return false;
+}
+
+void backendConsoleFooter(const uint32_t*) {}
+
 int backendConsoleReadLine(char*, int) {
   return -1;
 }
