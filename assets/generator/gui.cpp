@@ -9,16 +9,20 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 
+// The outline also runs one pixel into each stroke, inside the same box, so that the digits and
+// labels keep a dark edge on pale sand as on grass.
 TextStyle hudStyle(const Palette& palette) {
-  return TextStyle{4,
-                   4,
-                   1,
-                   1,
-                   colourNamed(palette, "letter_gold_light"),
-                   colourNamed(palette, "letter_gold"),
-                   colourNamed(palette, "white"),
-                   colourNamed(palette, "letter_gold_shade"),
-                   colourNamed(palette, "outline")};
+  TextStyle style{4,
+                  4,
+                  1,
+                  1,
+                  colourNamed(palette, "letter_gold_light"),
+                  colourNamed(palette, "letter_gold"),
+                  colourNamed(palette, "white"),
+                  colourNamed(palette, "letter_gold_shade"),
+                  colourNamed(palette, "outline")};
+  style.inset = 1;
+  return style;
 }
 
 bool insideRoundRect(int x, int y, int w, int h, int radius) {

@@ -85,14 +85,25 @@ void drawText(Picture& target, const Font& font, const std::string& text, const 
         if (near) setPixel(target, x + o + i + shift, y + o + j + shift, style.outlineColour);
       }
   }
+  // The inset runs along the shadowed bottom-right edges only, so strokes keep most of their fill.
+  auto edge = [&](int i, int j) {
+    for (int dj = 0; dj <= style.inset; ++dj)
+      for (int di = 0; di <= style.inset; ++di)
+        if (!inked(i + di, j + dj)) return true;
+    return false;
+  };
   for (int j = 0; j < h; ++j)
     for (int i = 0; i < w; ++i) {
       if (!inked(i, j)) continue;
+      if (style.inset > 0 && edge(i, j)) {
+        setPixel(target, x + o + i, y + o + j, style.outlineColour);
+        continue;
+      }
       int step = j * 4 / h;
       uint32_t colour = mixColour(style.fillTop, style.fillBottom, step / 3.0);
       if (!inked(i - 1, j) || !inked(i, j - 1))
         colour = style.light;
-      else if (!inked(i + 1, j) || !inked(i, j + 1))
+      else if (!inked(i + 1 + style.inset, j) || !inked(i, j + 1 + style.inset))
         colour = style.dark;
       setPixel(target, x + o + i, y + o + j, colour);
     }

@@ -28,6 +28,7 @@ struct TextStyle {
   uint32_t dark;
   uint32_t outlineColour;
   int spacing = -1; // pixels of key between letters; -1 for one glyph column
+  int inset = 0;    // outline drawn this far into the ink too, inside the same box
 };
 
 Font loadFont(const std::string& path);

@@ -68,24 +68,33 @@ Picture sand(const Palette& palette) {
   return tile;
 }
 
-// Sand patches break through the grass in blobs with a shaded rim, as at a bunker's lip;
-// the blobs have no direction so the tile sits well beside anything.
+// Sand patches break through the grass in round blobs with a shaded rim, as at a bunker's lip.
+// Every blob stays inside the tile, so the plain grass around it, the same as the grass tile's,
+// meets the next tile without a cut; the blobs have no direction so the tile sits well anywhere.
 Picture grassSand(const Palette& palette) {
   Picture tile = grass(palette);
   TileNoise dunes = makeTileNoise(22, 8, 6, 8);
-  TileNoise blobs = makeTileNoise(71, 8, 6, 8);
   TileNoise edge = makeTileNoise(32, 16, 12, 4);
+  struct Blob {
+    double x, y, rx, ry;
+  };
+  static const Blob blobs[] = {
+      {18, 15, 13, 8.5}, {45, 31, 13, 8.5}, {14, 37, 6.5, 4.5}, {50, 9, 6.5, 4.5}};
   for (int y = 0; y < TileHeight; ++y)
     for (int x = 0; x < TileWidth; ++x) {
-      double m = sampleNoise(blobs, x, y) * 0.75 + sampleNoise(edge, x, y) * 0.25;
-      if (m > 0.62) {
-        setPixel(tile, x, y, sandAt(palette, dunes, x, y));
-      } else if (m > 0.585) {
-        setPixel(tile, x, y, colourNamed(palette, "sand_dark"));
-      } else if (hashUnit(33, x, y) < 0.03 + std::max(0.0, m - 0.4)) {
-        setPixel(tile, x, y,
-                 colourNamed(palette, hashUnit(34, x, y) < 0.5 ? "sand" : "sand_light"));
+      double m = -1;
+      for (const Blob& b : blobs) {
+        double dx = (x + 0.5 - b.x) / b.rx, dy = (y + 0.5 - b.y) / b.ry;
+        m = std::max(m, 1 - std::sqrt(dx * dx + dy * dy));
       }
+      m += (sampleNoise(edge, x, y) - 0.5) * 0.25;
+      // Fade to nothing near the edges, so no blob reaches them.
+      int border = std::min(std::min(x, TileWidth - 1 - x), std::min(y, TileHeight - 1 - y));
+      m -= std::max(0.0, (4 - border) * 0.12);
+      if (m > 0.1)
+        setPixel(tile, x, y, sandAt(palette, dunes, x, y));
+      else if (m > 0.05)
+        setPixel(tile, x, y, colourNamed(palette, "sand_dark"));
     }
   return tile;
 }
@@ -99,9 +108,10 @@ struct WaterShades {
 };
 
 constexpr WaterShades Shallow{"water_dark", "water", "water_light", "foam"};
-// Deep water is the same surface in darker blues, so a player sees the pond go deep, not a
-// different thing; its pattern runs on across the border from the shallow tiles.
-constexpr WaterShades Deep{"deep_dark", "deep", "deep_light", "deep_glint"};
+// Deep water is the same surface in darker blues under the same white crests, so a player sees
+// the pond go deep, not a hole or a shadow; its pattern runs on across the border from the
+// shallow tiles.
+constexpr WaterShades Deep{"deep_dark", "deep", "deep_glint", "foam"};
 
 // Ripples are rows of short lit crests over a shaded trough, bent by slow waves so they never
 // line up into stripes; every term repeats across the tile and across the four frames.
