@@ -25,10 +25,10 @@ constexpr int H = 480;
 constexpr uint32_t CartColour = 0xEFE6C8;
 constexpr uint32_t BallColour = 0xF8F8F0;
 constexpr uint32_t FlagColour = 0xE02828;
-constexpr uint32_t TankColour = 0x6E7E3C;
-constexpr uint32_t MineColour = 0x5C604E;
+constexpr uint32_t TankColour = 0x7FA234;
+constexpr uint32_t MineColour = 0x3C3F50;
 constexpr uint32_t BannerColour = 0x2A4CB0;
-constexpr uint32_t DeepColours[] = {0x153F80, 0x275AA2, 0x0D2858};
+constexpr uint32_t DeepColours[] = {0x16438A, 0x6193D0, 0x0D2858};
 
 struct Spot {
   int x, y, n;
