@@ -51,3 +51,9 @@ for _ in 1 2 3; do
   if [ -z "$best" ] || awk -v r="$rate" -v b="$best" 'BEGIN { exit !(r > b) }'; then best=$rate; fi
 done
 echo "replay --fast: $best simulated seconds per real second ($(basename "$recording"), ${simulated} s of play, one core)"
+
+# The board's figures: a verification's play seconds per CPU second, the API under 64 clients
+# with 100,000 runs in the store, and the board's memory meanwhile.
+if [ -z "${*:-}" ] && cmake --build "$build" -j "$(nproc)" --target board_bench >/dev/null 2>&1; then
+  "$build/tests/board/board_bench"
+fi

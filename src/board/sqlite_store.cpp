@@ -145,6 +145,8 @@ bool open(Store& store, const std::string& path, std::string& why) {
   for (int i = 0; i < SqliteReaders; ++i) {
     sqlite3* reader = nullptr;
     if (!openConnection(path, SQLITE_OPEN_READONLY, reader, why)) return false;
+    // Small page caches: the readers share the file's pages through the system's cache.
+    if (!exec(reader, "PRAGMA cache_size = -512", why)) return false;
     s->allReaders.push_back(reader);
     s->idleReaders.push_back(reader);
   }

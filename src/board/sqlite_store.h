@@ -12,7 +12,7 @@
 
 namespace board {
 
-constexpr int SqliteReaders = 8;
+constexpr int SqliteReaders = 16;
 constexpr int SqliteBusyMs = 5000;
 
 struct SqliteStore {

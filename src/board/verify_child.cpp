@@ -28,7 +28,7 @@ namespace {
 constexpr double CostPerPlaySecond = 0.5;
 constexpr bool AddressLimitUsable = false; // the sanitizer reserves terabytes of address space
 #else
-constexpr double CostPerPlaySecond = 0.03;
+constexpr double CostPerPlaySecond = 0.011;
 constexpr bool AddressLimitUsable = true;
 #endif
 constexpr double CostAllowance = 5;

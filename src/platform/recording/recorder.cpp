@@ -165,8 +165,11 @@ int finish() {
     // With a report on standard output, the lines for people go to the error stream.
     FILE* out = settings.replayReport ? stderr : stdout;
     double seconds = rec.firstMicros < 0 ? 0 : (rec.lastMicros - rec.firstMicros) / 1e6;
-    std::fprintf(out, "pages %llu, hash %016llx\n", static_cast<unsigned long long>(rec.pages),
-                 static_cast<unsigned long long>(rec.pageHash));
+    if (settings.replayReport)
+      std::fprintf(out, "pages %llu\n", static_cast<unsigned long long>(rec.pages));
+    else
+      std::fprintf(out, "pages %llu, hash %016llx\n", static_cast<unsigned long long>(rec.pages),
+                   static_cast<unsigned long long>(rec.pageHash));
     std::fprintf(out, "clock %.3f s\n", seconds);
   }
   std::fflush(stdout);

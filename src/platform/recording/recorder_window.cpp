@@ -4,6 +4,7 @@
 #include "platform/backend.h"
 #include "platform/recording/page_hash.h"
 #include "platform/recording/recorder_state.h"
+#include "platform/settings.h"
 
 namespace recorder {
 
@@ -35,7 +36,8 @@ void present(const uint32_t* pixels) {
     return;
   }
   if (rec.stop != Stop::None) return;
-  rec.pageHash = addPageToHash(rec.pageHash, pixels);
+  // A report needs no hash of the pages, and the hash is a good part of a fast replay.
+  if (!settings.replayReport) rec.pageHash = addPageToHash(rec.pageHash, pixels);
   ++rec.pages;
   rec.lastPage = pixels;
   if (rec.fast) return;
