@@ -110,6 +110,13 @@ int stopBoard(BoardProcess& b) {
   return -1;
 }
 
+KillsBoardAtEnd::~KillsBoardAtEnd() {
+  if (board.pid <= 0) return;
+  kill(board.pid, SIGKILL);
+  waitpid(board.pid, nullptr, 0);
+  board.pid = -1;
+}
+
 void removeBoardHome(BoardProcess& b) {
   if (b.stderrFd >= 0) close(b.stderrFd);
   b.stderrFd = -1;

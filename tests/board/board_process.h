@@ -24,6 +24,12 @@ void removeBoardHome(BoardProcess& board);
 // What the board said on stderr so far.
 std::string boardErrors(BoardProcess& board);
 
+// A test that fails half-way leaves no board running: one still running when this goes is killed.
+struct KillsBoardAtEnd {
+  BoardProcess& board;
+  ~KillsBoardAtEnd();
+};
+
 httplib::Client clientOf(const BoardProcess& board);
 std::string goldenRecording(const std::string& name);
 std::string readWhole(const std::string& path);

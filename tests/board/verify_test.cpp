@@ -66,6 +66,7 @@ const std::string Golden = FAIRWAY_SOURCE_DIR "/tests/golden/";
 
 TEST(Verification, EveryGoldenSessionIsVerifiedWithTheRunsItsTestKnows) {
   BoardProcess b = startBoard({"--workers", "3"});
+  KillsBoardAtEnd bEnds{b};
   std::vector<std::pair<std::string, std::string>> sent;
   for (const char* name : {"deep_water", "level_25", "page_up_held"})
     sent.push_back({name, post(b, goldenRecording(name), name[0] == 'd' ? "" : "?player=Golden")});
@@ -97,6 +98,7 @@ TEST(Verification, EveryGoldenSessionIsVerifiedWithTheRunsItsTestKnows) {
 
 TEST(Verification, WhatNoRealGameMakesIsRejectedWithItsReason) {
   BoardProcess b = startBoard({"--workers", "4"});
+  KillsBoardAtEnd bEnds{b};
   std::string deepWater = goldenRecording("deep_water");
   std::string damaged = deepWater;
   damaged[damaged.size() / 2] ^= 0x5A;
@@ -135,10 +137,12 @@ TEST(Verification, WhatNoRealGameMakesIsRejectedWithItsReason) {
 
 TEST(Verification, ABoardThatOnlyQueuedLeavesItsSessionsToTheNextBoard) {
   BoardProcess queued = startBoard({"--workers", "0"});
+  KillsBoardAtEnd queuedEnds{queued};
   std::string id = post(queued, goldenRecording("page_up_held"));
   EXPECT_EQ(json::parse(waitForVerdict(queued, id, 1.5)).value("status", "pending"), "pending");
   EXPECT_EQ(stopBoard(queued), 0);
   BoardProcess working = startBoard({"--workers", "1"}, queued.home);
+  KillsBoardAtEnd workingEnds{working};
   json session = json::parse(waitForVerdict(working, id));
   EXPECT_EQ(session.value("status", ""), "verified") << session.dump();
   EXPECT_EQ(stopBoard(working), 0);
@@ -147,6 +151,7 @@ TEST(Verification, ABoardThatOnlyQueuedLeavesItsSessionsToTheNextBoard) {
 
 TEST(Verification, AReplayOverItsCpuLimitIsRejectedAndTheBoardServesOn) {
   BoardProcess b = startBoard({"--workers", "2", "--cpu-seconds", CpuLimit});
+  KillsBoardAtEnd bEnds{b};
   // Page Up held for 800 million tests of the key: a legal session of some weeks of sleeps,
   // whose replay the limit never lets reach its end.
   std::string longOne =
@@ -188,6 +193,7 @@ Ran runGame(const std::string& options) {
 
 TEST(GameSide, SubmitSaysWhatTheBoardDecidedInItsExitStatus) {
   BoardProcess b = startBoard({"--workers", "2"});
+  KillsBoardAtEnd bEnds{b};
   std::string url = "http://127.0.0.1:" + std::to_string(b.port);
   Ran verified = runGame("--submit " + Golden + "deep_water.rec --board " + url + " --player Ann");
   EXPECT_EQ(verified.status, 0) << verified.out;
