@@ -9,7 +9,8 @@ play=(cmake g++ make pkg-config libsdl2-dev libsdl2-mixer-dev libncurses-dev zli
 tests=(libgtest-dev googletest libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool tmux imagemagick x11-utils procps openbox x11-xkb-utils
   desktop-file-utils appstream mandoc lintian dpkg-dev binutils file time
-  libsqlite3-dev libssl-dev chromium curl)
+  libsqlite3-dev libssl-dev chromium curl
+  postgresql libpq-dev)
 
 case "${1:-test}" in
 play) packages=("${play[@]}") ;;
