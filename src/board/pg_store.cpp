@@ -1,0 +1,311 @@
+// The PostgreSQL store's schema and changes. Several boards share it, so every change is one
+// transaction that holds its rows only as long as it runs, and a worker's lease is its fence.
+#include "board/pg_store.h"
+
+#include <cstdlib>
+
+namespace board::pg_store {
+namespace {
+
+// The schema by version, as the SQLite store has it, in PostgreSQL's words: migration N takes a
+// store from version N - 1 to N. Never edit one that has shipped; add the next.
+struct Migration {
+  int version;
+  const char* description;
+  const char* sql;
+};
+
+constexpr Migration Migrations[] = {
+    {1, "sessions, runs and their pictures",
+     "CREATE TABLE sessions ("
+     " id TEXT COLLATE \"C\" PRIMARY KEY,"
+     " player TEXT,"
+     " recording BYTEA NOT NULL,"
+     " submitted_at BIGINT NOT NULL,"
+     " status TEXT NOT NULL DEFAULT 'pending'"
+     "  CHECK (status IN ('pending', 'verified', 'rejected')),"
+     " reason TEXT NOT NULL DEFAULT '',"
+     " game_version TEXT NOT NULL DEFAULT '',"
+     " rules_version INTEGER NOT NULL DEFAULT 0,"
+     " label TEXT NOT NULL DEFAULT '',"
+     " play_seconds DOUBLE PRECISION NOT NULL DEFAULT 0,"
+     " cpu_seconds DOUBLE PRECISION NOT NULL DEFAULT 0,"
+     " verified_at BIGINT,"
+     " lease_owner TEXT,"
+     " lease_until BIGINT);"
+     "CREATE INDEX sessions_queue ON sessions (status, submitted_at);"
+     "CREATE TABLE runs ("
+     " session TEXT COLLATE \"C\" NOT NULL REFERENCES sessions (id),"
+     " run INTEGER NOT NULL,"
+     " player TEXT NOT NULL,"
+     " score BIGINT NOT NULL,"
+     " level INTEGER NOT NULL,"
+     " end_reason TEXT NOT NULL,"
+     " seconds DOUBLE PRECISION NOT NULL,"
+     " skips INTEGER NOT NULL,"
+     " verified_at BIGINT NOT NULL,"
+     " PRIMARY KEY (session, run));"
+     "CREATE INDEX runs_rank ON runs (score DESC, verified_at, session, run);"
+     "CREATE INDEX runs_rank_no_skips ON runs (score DESC, verified_at, session, run)"
+     " WHERE skips = 0;"
+     "CREATE INDEX runs_recent ON runs (verified_at);"
+     "CREATE TABLE pictures ("
+     " session TEXT COLLATE \"C\" NOT NULL,"
+     " run INTEGER NOT NULL,"
+     " png BYTEA NOT NULL,"
+     " PRIMARY KEY (session, run));"},
+};
+
+// Taken by whichever board migrates, so that boards starting together migrate one at a time.
+constexpr const char* MigrationLock = "SELECT pg_advisory_xact_lock(4711000023)";
+
+// All migrations that are due, in one transaction, so that a store is at one version or another.
+bool migrate(Lent& conn, const std::string& shown, std::string& why) {
+  if (!exec(conn, "BEGIN", why)) return false;
+  bool ok = exec(conn, MigrationLock, why) && exec(conn,
+                                                   "CREATE TABLE IF NOT EXISTS schema_migrations ("
+                                                   " version INTEGER PRIMARY KEY,"
+                                                   " description TEXT NOT NULL,"
+                                                   " applied_at BIGINT NOT NULL)",
+                                                   why);
+  Result applied;
+  ok = ok && run(conn, "SELECT COALESCE(MAX(version), 0) FROM schema_migrations", Params{}, false,
+                 applied, why);
+  int version = ok ? static_cast<int>(integer(applied, 0, 0)) : 0;
+  if (ok && version > SchemaVersion) {
+    why = shown + " holds a store of schema version " + std::to_string(version) +
+          "; this board knows versions up to " + std::to_string(SchemaVersion);
+    ok = false;
+  }
+  for (const Migration& m : Migrations) {
+    if (!ok || m.version <= version) continue;
+    Params p;
+    addInt(p, m.version);
+    addText(p, m.description);
+    Result noted;
+    ok = exec(conn, m.sql, why) &&
+         run(conn,
+             "INSERT INTO schema_migrations (version, description, applied_at)"
+             " VALUES ($1, $2, (EXTRACT(EPOCH FROM now()) * 1000)::BIGINT)",
+             p, false, noted, why);
+  }
+  std::string ignored;
+  if (!ok) {
+    exec(conn, "ROLLBACK", ignored);
+    return false;
+  }
+  return exec(conn, "COMMIT", why);
+}
+
+void rollback(Lent& conn) {
+  std::string ignored;
+  exec(conn, "ROLLBACK", ignored);
+}
+
+} // namespace
+
+SessionStatus statusFrom(const std::string& name) {
+  if (name == "verified") return SessionStatus::Verified;
+  if (name == "rejected") return SessionStatus::Rejected;
+  return SessionStatus::Pending;
+}
+
+bool open(Store& store, const std::string& conninfo, std::string& why) {
+  auto* s = new PgStore;
+  store.kind = StoreKind::Postgres;
+  store.pg = s;
+  s->conninfo = conninfo;
+  // Whatever a connection string holds besides the server and the database stays out of
+  // messages.
+  s->shown = conninfo.substr(0, conninfo.find('?'));
+  if (holdsPassword(conninfo)) {
+    why = "a store's password belongs in the password file (~/.pgpass, or PGPASSFILE) or in"
+          " PGPASSWORD, never in the connection string";
+    return false;
+  }
+  Lent first(*s, why);
+  if (!first.conn) {
+    why = "cannot reach the store " + s->shown + ": " + why;
+    return false;
+  }
+  if (!migrate(first, s->shown, why)) {
+    if (why.rfind(s->shown, 0) != 0) why = "cannot prepare the store " + s->shown + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+void close(Store& store) {
+  PgStore* s = store.pg;
+  if (!s) return;
+  for (PGconn* conn : s->idle)
+    PQfinish(conn);
+  delete s;
+  store.pg = nullptr;
+}
+
+Outcome submit(PgStore& s, const std::string& id, const std::string& player,
+               const std::string& recording, int64_t now, SessionStatus& status, std::string& why) {
+  Lent lent(s, why);
+  if (!lent.conn) return Outcome::Failed;
+  // The unique key decides between two boards sent the same bytes at once: the second waits for
+  // the first and inserts nothing. Then the row as it stands, read afresh.
+  Params p;
+  addText(p, id);
+  if (player.empty())
+    addNull(p);
+  else
+    addText(p, player);
+  addBytes(p, recording);
+  addInt(p, now);
+  Result inserted;
+  if (!run(lent,
+           "INSERT INTO sessions (id, player, recording, submitted_at)"
+           " VALUES ($1, $2, $3, $4) ON CONFLICT (id) DO NOTHING",
+           p, false, inserted, why))
+    return Outcome::Failed;
+  bool created = std::string(PQcmdTuples(inserted.r)) == "1";
+  Params q;
+  addText(q, id);
+  Result look;
+  if (!run(lent, "SELECT status FROM sessions WHERE id = $1", q, false, look, why))
+    return Outcome::Failed;
+  if (PQntuples(look.r) != 1) {
+    why = "the session vanished as it was stored";
+    return Outcome::Failed;
+  }
+  status = statusFrom(text(look, 0, 0));
+  return created ? Outcome::Done : Outcome::None;
+}
+
+Outcome take(PgStore& s, const std::string& owner, int64_t leaseMs, int64_t now,
+             PendingSession& out, std::string& why) {
+  Lent lent(s, why);
+  if (!lent.conn) return Outcome::Failed;
+  // One statement, so one short transaction: the oldest session nobody holds, skipping the rows
+  // other boards are taking at this moment rather than waiting for them.
+  Params p;
+  addText(p, owner);
+  addInt(p, now + leaseMs);
+  addInt(p, now);
+  Result res;
+  if (!run(lent,
+           "UPDATE sessions SET lease_owner = $1, lease_until = $2 WHERE id = ("
+           " SELECT id FROM sessions WHERE status = 'pending'"
+           " AND (lease_until IS NULL OR lease_until < $3)"
+           " ORDER BY submitted_at, id LIMIT 1 FOR UPDATE SKIP LOCKED)"
+           " RETURNING id, COALESCE(player, ''), recording, submitted_at",
+           p, true, res, why))
+    return Outcome::Failed;
+  if (PQntuples(res.r) == 0) return Outcome::None;
+  out.id = bytes(res, 0, 0);
+  out.player = bytes(res, 0, 1);
+  out.recording = bytes(res, 0, 2);
+  out.submittedAt = binaryInteger(res, 0, 3);
+  return Outcome::Done;
+}
+
+namespace {
+
+bool writeRuns(Lent& conn, const std::string& id, const Verdict& v, int64_t now, std::string& why) {
+  for (const RunRow& r : v.runs) {
+    Params p;
+    addText(p, id);
+    addInt(p, r.run);
+    addText(p, v.player);
+    addInt(p, r.score);
+    addInt(p, r.level);
+    addText(p, r.end);
+    addReal(p, r.seconds);
+    addInt(p, r.skips);
+    addInt(p, now);
+    Result row;
+    if (!run(conn,
+             "INSERT INTO runs (session, run, player, score, level, end_reason, seconds, skips,"
+             " verified_at) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
+             p, false, row, why))
+      return false;
+    Params q;
+    addText(q, id);
+    addInt(q, r.run);
+    addBytes(q, r.picture);
+    Result picture;
+    if (!run(conn, "INSERT INTO pictures (session, run, png) VALUES ($1, $2, $3)", q, false,
+             picture, why))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+Outcome finish(PgStore& s, const std::string& id, const std::string& owner, const Verdict& v,
+               int64_t now, std::string& why) {
+  Lent lent(s, why);
+  if (!lent.conn) return Outcome::Failed;
+  if (!exec(lent, "BEGIN", why)) return Outcome::Failed;
+  // The owner token is the fence: a board whose lease ran out and was taken by another finds no
+  // row here, and what it verified is only logged. The row stays locked until the commit, so no
+  // other board can take it in between.
+  Params p;
+  addText(p, statusName(v.status));
+  addText(p, v.reason);
+  addText(p, v.gameVersion);
+  addInt(p, v.rulesVersion);
+  addText(p, v.label);
+  addReal(p, v.playSeconds);
+  addReal(p, v.cpuSeconds);
+  addInt(p, now);
+  addText(p, v.player);
+  addText(p, id);
+  addText(p, owner);
+  Result update;
+  if (!run(lent,
+           "UPDATE sessions SET status = $1, reason = $2, game_version = $3,"
+           " rules_version = $4, label = $5, play_seconds = $6, cpu_seconds = $7,"
+           " verified_at = $8, player = $9, lease_owner = NULL, lease_until = NULL"
+           " WHERE id = $10 AND status = 'pending' AND lease_owner = $11",
+           p, false, update, why)) {
+    rollback(lent);
+    return Outcome::Failed;
+  }
+  if (std::string(PQcmdTuples(update.r)) != "1") {
+    rollback(lent);
+    return Outcome::None;
+  }
+  if (!writeRuns(lent, id, v, now, why)) {
+    rollback(lent);
+    return Outcome::Failed;
+  }
+  if (!exec(lent, "COMMIT", why)) {
+    rollback(lent);
+    return Outcome::Failed;
+  }
+  return Outcome::Done;
+}
+
+Outcome remove(PgStore& s, const std::string& id, std::string& why) {
+  Lent lent(s, why);
+  if (!lent.conn) return Outcome::Failed;
+  if (!exec(lent, "BEGIN", why)) return Outcome::Failed;
+  int removed = 0;
+  for (const char* sql :
+       {"DELETE FROM pictures WHERE session = $1", "DELETE FROM runs WHERE session = $1",
+        "DELETE FROM sessions WHERE id = $1"}) {
+    Params p;
+    addText(p, id);
+    Result res;
+    if (!run(lent, sql, p, false, res, why)) {
+      rollback(lent);
+      return Outcome::Failed;
+    }
+    removed = std::atoi(PQcmdTuples(res.r));
+  }
+  if (!exec(lent, "COMMIT", why)) {
+    rollback(lent);
+    return Outcome::Failed;
+  }
+  return removed > 0 ? Outcome::Done : Outcome::None;
+}
+
+} // namespace board::pg_store
