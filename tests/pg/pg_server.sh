@@ -53,13 +53,24 @@ start_server() {
   fi
 }
 
+# Only a folder this script made, or an empty one, is ever removed.
+remove_folder() {
+  if [ -e "$dir/.fairway-pg" ] || [ -z "$(ls -A "$dir" 2>/dev/null)" ]; then
+    rm -rf "$dir"
+  elif [ -d "$dir" ]; then
+    echo "$dir was not made by this script; left as it is" >&2
+    exit 1
+  fi
+}
+
 case "$action" in
 start)
   if [ -d "$dir" ]; then
     stop_server
-    rm -rf "$dir"
+    remove_folder
   fi
   mkdir -p "$dir"
+  touch "$dir/.fairway-pg"
   chmod 0755 "$dir"
   [ "$(id -u)" -eq 0 ] && chown nobody:nogroup "$dir"
   # Trust for the test's own superuser over the private socket; a role with a password must
@@ -79,7 +90,7 @@ start-again) start_server ;;
 halt) stop_server ;;
 stop)
   stop_server
-  rm -rf "$dir"
+  remove_folder
   ;;
 *)
   echo "usage: pg_server.sh start|stop|halt|start-again DIR" >&2
