@@ -1,6 +1,8 @@
 // The board's options, read here and nowhere else.
 #include "board/board_cli.h"
 
+#include "board/store.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,8 +19,10 @@ const char* const BoardUsage =
     "sent to it is replayed with the game's own code, and only the runs of that replay count.\n"
     "\n"
     "  --listen ADDR:PORT        where to serve (default 127.0.0.1:8765; port 0: any free one)\n"
-    "  --store PATH              the SQLite file (default "
-    "$XDG_DATA_HOME/fairway-havoc/board.sqlite)\n"
+    "  --store PATH|URL          the SQLite file (default "
+    "$XDG_DATA_HOME/fairway-havoc/board.sqlite),\n"
+    "                            or a postgresql:// URL shared by several boards (also\n"
+    "                            FAIRWAY_BOARD_STORE; a password goes in ~/.pgpass or PGPASSWORD)\n"
     "  --data DIR                the game's pack the replays use (default: found as the game "
     "does)\n"
     "  --workers N               replays at once (default: one a core; 0: only queue)\n"
@@ -129,6 +133,9 @@ CliAction parseBoardOptions(int argc, char** argv, BoardOptions& o, std::string&
       return wrong(argv[i]);
     if (!ok) return wrong(option + " " + value);
   }
+  // The option wins over the environment, which wins over the file beside the player's data.
+  if (const char* chosen = std::getenv("FAIRWAY_BOARD_STORE"); o.store.empty() && chosen)
+    o.store = chosen;
   if (o.store.empty()) o.store = defaultStore();
   if (o.workers < 0) {
     unsigned cores = std::thread::hardware_concurrency();
@@ -139,6 +146,7 @@ CliAction parseBoardOptions(int argc, char** argv, BoardOptions& o, std::string&
 }
 
 bool prepareStoreFolder(const std::string& store, std::string& why) {
+  if (storeIsServer(store)) return true; // a server's, not a folder of ours
   // Every folder on the way, as the game makes its own data folder.
   for (size_t slash = store.find('/', 1); slash != std::string::npos;
        slash = store.find('/', slash + 1)) {

@@ -232,4 +232,11 @@ int64_t binaryInteger(const Result& res, int row, int column) {
   return static_cast<int64_t>(be64toh(big));
 }
 
+int32_t binaryInteger4(const Result& res, int row, int column) {
+  uint32_t big = 0;
+  if (PQgetlength(res.r, row, column) != sizeof big) return 0;
+  std::memcpy(&big, PQgetvalue(res.r, row, column), sizeof big);
+  return static_cast<int32_t>(be32toh(big));
+}
+
 } // namespace board::pg_store

@@ -54,13 +54,16 @@ constexpr Migration Migrations[] = {
      " run INTEGER NOT NULL,"
      " png BYTEA NOT NULL,"
      " PRIMARY KEY (session, run));"},
+    {2, "how often each session was taken, and who verified it",
+     "ALTER TABLE sessions ADD COLUMN attempts INTEGER NOT NULL DEFAULT 0,"
+     " ADD COLUMN verified_by TEXT NOT NULL DEFAULT '';"},
 };
 
 // Taken by whichever board migrates, so that boards starting together migrate one at a time.
 constexpr const char* MigrationLock = "SELECT pg_advisory_xact_lock(4711000023)";
 
 // All migrations that are due, in one transaction, so that a store is at one version or another.
-bool migrate(Lent& conn, const std::string& shown, std::string& why) {
+bool migrate(Lent& conn, const std::string& shown, int upTo, std::string& why) {
   if (!exec(conn, "BEGIN", why)) return false;
   bool ok = exec(conn, MigrationLock, why) && exec(conn,
                                                    "CREATE TABLE IF NOT EXISTS schema_migrations ("
@@ -78,7 +81,7 @@ bool migrate(Lent& conn, const std::string& shown, std::string& why) {
     ok = false;
   }
   for (const Migration& m : Migrations) {
-    if (!ok || m.version <= version) continue;
+    if (!ok || m.version <= version || m.version > upTo) continue;
     Params p;
     addInt(p, m.version);
     addText(p, m.description);
@@ -110,7 +113,7 @@ SessionStatus statusFrom(const std::string& name) {
   return SessionStatus::Pending;
 }
 
-bool open(Store& store, const std::string& conninfo, std::string& why) {
+bool open(Store& store, const std::string& conninfo, int upTo, std::string& why) {
   auto* s = new PgStore;
   store.kind = StoreKind::Postgres;
   store.pg = s;
@@ -128,7 +131,7 @@ bool open(Store& store, const std::string& conninfo, std::string& why) {
     why = "cannot reach the store " + s->shown + ": " + why;
     return false;
   }
-  if (!migrate(first, s->shown, why)) {
+  if (!migrate(first, s->shown, upTo, why)) {
     if (why.rfind(s->shown, 0) != 0) why = "cannot prepare the store " + s->shown + ": " + why;
     return false;
   }
@@ -190,11 +193,11 @@ Outcome take(PgStore& s, const std::string& owner, int64_t leaseMs, int64_t now,
   addInt(p, now);
   Result res;
   if (!run(lent,
-           "UPDATE sessions SET lease_owner = $1, lease_until = $2 WHERE id = ("
-           " SELECT id FROM sessions WHERE status = 'pending'"
+           "UPDATE sessions SET lease_owner = $1, lease_until = $2, attempts = attempts + 1"
+           " WHERE id = (SELECT id FROM sessions WHERE status = 'pending'"
            " AND (lease_until IS NULL OR lease_until < $3)"
            " ORDER BY submitted_at, id LIMIT 1 FOR UPDATE SKIP LOCKED)"
-           " RETURNING id, COALESCE(player, ''), recording, submitted_at",
+           " RETURNING id, COALESCE(player, ''), recording, submitted_at, attempts",
            p, true, res, why))
     return Outcome::Failed;
   if (PQntuples(res.r) == 0) return Outcome::None;
@@ -202,6 +205,7 @@ Outcome take(PgStore& s, const std::string& owner, int64_t leaseMs, int64_t now,
   out.player = bytes(res, 0, 1);
   out.recording = bytes(res, 0, 2);
   out.submittedAt = binaryInteger(res, 0, 3);
+  out.attempt = static_cast<int>(binaryInteger4(res, 0, 4));
   return Outcome::Done;
 }
 
@@ -263,15 +267,25 @@ Outcome finish(PgStore& s, const std::string& id, const std::string& owner, cons
   if (!run(lent,
            "UPDATE sessions SET status = $1, reason = $2, game_version = $3,"
            " rules_version = $4, label = $5, play_seconds = $6, cpu_seconds = $7,"
-           " verified_at = $8, player = $9, lease_owner = NULL, lease_until = NULL"
-           " WHERE id = $10 AND status = 'pending' AND lease_owner = $11",
+           " verified_at = $8, player = $9, lease_owner = NULL, lease_until = NULL,"
+           " verified_by = $11 WHERE id = $10 AND status = 'pending' AND lease_owner = $11",
            p, false, update, why)) {
     rollback(lent);
     return Outcome::Failed;
   }
   if (std::string(PQcmdTuples(update.r)) != "1") {
     rollback(lent);
-    return Outcome::None;
+    // A commit whose answer was lost on the way is written all the same: tried again, it finds
+    // its own verdict.
+    Params q;
+    addText(q, id);
+    addText(q, owner);
+    Result mine;
+    if (!run(lent,
+             "SELECT 1 FROM sessions WHERE id = $1 AND status <> 'pending' AND verified_by = $2", q,
+             false, mine, why))
+      return Outcome::Failed;
+    return PQntuples(mine.r) > 0 ? Outcome::Done : Outcome::None;
   }
   if (!writeRuns(lent, id, v, now, why)) {
     rollback(lent);

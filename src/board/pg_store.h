@@ -41,7 +41,7 @@ bool names(const std::string& where);
 // A connection string that holds a password; it belongs in a password file or PGPASSWORD.
 bool holdsPassword(const std::string& where);
 
-bool open(Store& store, const std::string& conninfo, std::string& why);
+bool open(Store& store, const std::string& conninfo, int upTo, std::string& why);
 void close(Store& store);
 
 Outcome submit(PgStore& s, const std::string& id, const std::string& player,
@@ -111,6 +111,7 @@ int64_t integer(const Result& res, int row, int column);
 double real(const Result& res, int row, int column);
 std::string bytes(const Result& res, int row, int column);
 int64_t binaryInteger(const Result& res, int row, int column);
+int32_t binaryInteger4(const Result& res, int row, int column);
 
 } // namespace pg_store
 } // namespace board

@@ -7,11 +7,11 @@ Outcome take(SqliteStore& s, const std::string& owner, int64_t leaseMs, int64_t 
              PendingSession& out, std::string& why) {
   std::lock_guard<std::mutex> hold(s.writeLock);
   Statement st(s.writer,
-               "UPDATE sessions SET lease_owner = ?1, lease_until = ?2 WHERE id = ("
-               " SELECT id FROM sessions WHERE status = 'pending'"
+               "UPDATE sessions SET lease_owner = ?1, lease_until = ?2, attempts = attempts + 1"
+               " WHERE id = (SELECT id FROM sessions WHERE status = 'pending'"
                " AND (lease_until IS NULL OR lease_until < ?3)"
                " ORDER BY submitted_at, id LIMIT 1)"
-               " RETURNING id, COALESCE(player, ''), recording, submitted_at",
+               " RETURNING id, COALESCE(player, ''), recording, submitted_at, attempts",
                why);
   if (!st.stmt) return Outcome::Failed;
   bindText(st, 1, owner);
@@ -27,6 +27,7 @@ Outcome take(SqliteStore& s, const std::string& owner, int64_t leaseMs, int64_t 
   out.player = columnText(st, 1);
   out.recording = columnBlob(st, 2);
   out.submittedAt = sqlite3_column_int64(st.stmt, 3);
+  out.attempt = sqlite3_column_int(st.stmt, 4);
   return runToEnd(s.writer, st, why) ? Outcome::Done : Outcome::Failed;
 }
 

@@ -54,6 +54,9 @@ constexpr Migration Migrations[] = {
      " run INTEGER NOT NULL,"
      " png BLOB NOT NULL,"
      " PRIMARY KEY (session, run));"},
+    {2, "how often each session was taken, and who verified it",
+     "ALTER TABLE sessions ADD COLUMN attempts INTEGER NOT NULL DEFAULT 0;"
+     "ALTER TABLE sessions ADD COLUMN verified_by TEXT NOT NULL DEFAULT '';"},
 };
 
 std::string sqliteWhy(sqlite3* db) {
@@ -82,7 +85,7 @@ int appliedVersion(sqlite3* db, std::string& why) {
 }
 
 // All migrations that are due, in one transaction, so that a store is at one version or another.
-bool migrate(sqlite3* db, const std::string& path, std::string& why) {
+bool migrate(sqlite3* db, const std::string& path, int upTo, std::string& why) {
   if (!exec(db, "BEGIN IMMEDIATE", why)) return false;
   bool ok = exec(db,
                  "CREATE TABLE IF NOT EXISTS schema_migrations ("
@@ -98,7 +101,7 @@ bool migrate(sqlite3* db, const std::string& path, std::string& why) {
     ok = false;
   }
   for (const Migration& m : Migrations) {
-    if (!ok || m.version <= version) continue;
+    if (!ok || m.version <= version || m.version > upTo) continue;
     ok = exec(db, m.sql, why);
     Statement note(db,
                    "INSERT INTO schema_migrations (version, description, applied_at)"
@@ -123,7 +126,7 @@ bool migrate(sqlite3* db, const std::string& path, std::string& why) {
 
 } // namespace
 
-bool open(Store& store, const std::string& path, std::string& why) {
+bool open(Store& store, const std::string& path, int upTo, std::string& why) {
   auto* s = new SqliteStore;
   store.kind = StoreKind::Sqlite;
   store.sqlite = s;
@@ -140,7 +143,7 @@ bool open(Store& store, const std::string& path, std::string& why) {
           (why.empty() ? "it cannot be put in write-ahead mode" : why);
     return false;
   }
-  if (!exec(s->writer, "PRAGMA synchronous = NORMAL", why) || !migrate(s->writer, path, why))
+  if (!exec(s->writer, "PRAGMA synchronous = NORMAL", why) || !migrate(s->writer, path, upTo, why))
     return false;
   for (int i = 0; i < SqliteReaders; ++i) {
     sqlite3* reader = nullptr;
@@ -200,8 +203,8 @@ bool writeVerdict(SqliteStore& s, const std::string& id, const std::string& owne
   Statement update(s.writer,
                    "UPDATE sessions SET status = ?1, reason = ?2, game_version = ?3,"
                    " rules_version = ?4, label = ?5, play_seconds = ?6, cpu_seconds = ?7,"
-                   " verified_at = ?8, player = ?9, lease_owner = NULL, lease_until = NULL"
-                   " WHERE id = ?10 AND status = 'pending' AND lease_owner = ?11",
+                   " verified_at = ?8, player = ?9, lease_owner = NULL, lease_until = NULL,"
+                   " verified_by = ?11 WHERE id = ?10 AND status = 'pending' AND lease_owner = ?11",
                    why);
   if (!update.stmt) return false;
   bindText(update, 1, statusName(v.status));
@@ -245,6 +248,23 @@ bool writeVerdict(SqliteStore& s, const std::string& id, const std::string& owne
   return true;
 }
 
+// Done when `owner` verified the session already, None when someone else did or nobody has.
+Outcome writtenBy(SqliteStore& s, const std::string& id, const std::string& owner,
+                  std::string& why) {
+  Statement look(s.writer,
+                 "SELECT 1 FROM sessions WHERE id = ?1 AND status <> 'pending'"
+                 " AND verified_by = ?2",
+                 why);
+  if (!look.stmt) return Outcome::Failed;
+  bindText(look, 1, id);
+  bindText(look, 2, owner);
+  int result = sqlite3_step(look.stmt);
+  if (result == SQLITE_ROW) return Outcome::Done;
+  if (result == SQLITE_DONE) return Outcome::None;
+  why = sqlite3_errmsg(s.writer);
+  return Outcome::Failed;
+}
+
 } // namespace
 
 Outcome finish(SqliteStore& s, const std::string& id, const std::string& owner,
@@ -256,7 +276,7 @@ Outcome finish(SqliteStore& s, const std::string& id, const std::string& owner,
   std::string ignored;
   if (!ok || !held) {
     exec(s.writer, "ROLLBACK", ignored);
-    return ok ? Outcome::None : Outcome::Failed;
+    return !ok ? Outcome::Failed : writtenBy(s, id, owner, why);
   }
   if (!exec(s.writer, "COMMIT", why)) {
     exec(s.writer, "ROLLBACK", ignored);

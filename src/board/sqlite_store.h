@@ -26,7 +26,7 @@ struct SqliteStore {
 
 namespace sqlite_store {
 
-bool open(Store& store, const std::string& path, std::string& why);
+bool open(Store& store, const std::string& path, int upTo, std::string& why);
 void close(Store& store);
 
 Outcome submit(SqliteStore& s, const std::string& id, const std::string& player,

@@ -1,6 +1,7 @@
 // The store's operations, handed to the kind of store that was opened.
 #include "board/store.h"
 
+#include "board/pg_store.h"
 #include "board/sqlite_store.h"
 
 namespace board {
@@ -17,20 +18,29 @@ const char* statusName(SessionStatus status) {
   return "pending";
 }
 
-bool openStore(Store& store, const std::string& where, std::string& why) {
+bool openStore(Store& store, const std::string& where, std::string& why, int upTo) {
   if (where.empty()) {
     why = "no store named";
     return false;
   }
-  if (sqlite_store::open(store, where, why)) return true;
+  if (pg_store::names(where) ? pg_store::open(store, where, upTo, why)
+                             : sqlite_store::open(store, where, upTo, why))
+    return true;
   closeStore(store);
   return false;
+}
+
+bool storeIsServer(const std::string& where) {
+  return pg_store::names(where);
 }
 
 void closeStore(Store& store) {
   switch (store.kind) {
   case StoreKind::Sqlite:
     sqlite_store::close(store);
+    return;
+  case StoreKind::Postgres:
+    pg_store::close(store);
     return;
   }
 }
@@ -41,6 +51,8 @@ Outcome submitSession(Store& store, const std::string& id, const std::string& pl
   switch (store.kind) {
   case StoreKind::Sqlite:
     return sqlite_store::submit(*store.sqlite, id, player, recording, now, status, why);
+  case StoreKind::Postgres:
+    return pg_store::submit(*store.pg, id, player, recording, now, status, why);
   }
   return Outcome::Failed;
 }
@@ -50,6 +62,8 @@ Outcome takePending(Store& store, const std::string& owner, int64_t leaseMs, int
   switch (store.kind) {
   case StoreKind::Sqlite:
     return sqlite_store::take(*store.sqlite, owner, leaseMs, now, out, why);
+  case StoreKind::Postgres:
+    return pg_store::take(*store.pg, owner, leaseMs, now, out, why);
   }
   return Outcome::Failed;
 }
@@ -68,6 +82,8 @@ Outcome finishSession(Store& store, const std::string& id, const std::string& ow
   switch (store.kind) {
   case StoreKind::Sqlite:
     return sqlite_store::finish(*store.sqlite, id, owner, verdict, now, why);
+  case StoreKind::Postgres:
+    return pg_store::finish(*store.pg, id, owner, verdict, now, why);
   }
   return Outcome::Failed;
 }
@@ -76,6 +92,8 @@ Outcome readSession(Store& store, const std::string& id, SessionInfo& out, std::
   switch (store.kind) {
   case StoreKind::Sqlite:
     return sqlite_store::session(*store.sqlite, id, out, why);
+  case StoreKind::Postgres:
+    return pg_store::session(*store.pg, id, out, why);
   }
   return Outcome::Failed;
 }
@@ -84,6 +102,8 @@ Outcome readRecording(Store& store, const std::string& id, std::string& bytes, s
   switch (store.kind) {
   case StoreKind::Sqlite:
     return sqlite_store::recording(*store.sqlite, id, bytes, why);
+  case StoreKind::Postgres:
+    return pg_store::recording(*store.pg, id, bytes, why);
   }
   return Outcome::Failed;
 }
@@ -93,6 +113,8 @@ Outcome readPicture(Store& store, const std::string& id, int run, std::string& p
   switch (store.kind) {
   case StoreKind::Sqlite:
     return sqlite_store::picture(*store.sqlite, id, run, png, why);
+  case StoreKind::Postgres:
+    return pg_store::picture(*store.pg, id, run, png, why);
   }
   return Outcome::Failed;
 }
@@ -101,6 +123,8 @@ Outcome readTop(Store& store, const TopQuery& query, std::vector<RunRow>& rows, 
   switch (store.kind) {
   case StoreKind::Sqlite:
     return sqlite_store::top(*store.sqlite, query, rows, why);
+  case StoreKind::Postgres:
+    return pg_store::top(*store.pg, query, rows, why);
   }
   return Outcome::Failed;
 }
@@ -110,6 +134,8 @@ Outcome rankOf(Store& store, const std::string& id, int run, int64_t& rank, int6
   switch (store.kind) {
   case StoreKind::Sqlite:
     return sqlite_store::rank(*store.sqlite, id, run, rank, total, why);
+  case StoreKind::Postgres:
+    return pg_store::rank(*store.pg, id, run, rank, total, why);
   }
   return Outcome::Failed;
 }
@@ -118,6 +144,8 @@ Outcome queueState(Store& store, int64_t& pending, int64_t& oldestSubmitted, std
   switch (store.kind) {
   case StoreKind::Sqlite:
     return sqlite_store::queue(*store.sqlite, pending, oldestSubmitted, why);
+  case StoreKind::Postgres:
+    return pg_store::queue(*store.pg, pending, oldestSubmitted, why);
   }
   return Outcome::Failed;
 }
@@ -126,6 +154,8 @@ Outcome removeSession(Store& store, const std::string& id, std::string& why) {
   switch (store.kind) {
   case StoreKind::Sqlite:
     return sqlite_store::remove(*store.sqlite, id, why);
+  case StoreKind::Postgres:
+    return pg_store::remove(*store.pg, id, why);
   }
   return Outcome::Failed;
 }

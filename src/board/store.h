@@ -8,19 +8,22 @@
 
 namespace board {
 
-// The schema this board writes and reads; a store of a newer one is refused.
-constexpr int SchemaVersion = 1;
+// The schema this board writes and reads; an older store is brought up to it, a store of a
+// newer one is refused.
+constexpr int SchemaVersion = 2;
 
-enum class StoreKind { Sqlite };
+enum class StoreKind { Sqlite, Postgres };
 enum class SessionStatus { Pending, Verified, Rejected };
 enum class Period { All, Week };
 
 // Each kind's own state, defined beside its implementation.
 struct SqliteStore;
+struct PgStore;
 
 struct Store {
   StoreKind kind = StoreKind::Sqlite;
   SqliteStore* sqlite = nullptr;
+  PgStore* pg = nullptr;
 };
 
 // One run of a verified session, as the list shows it.
@@ -56,6 +59,7 @@ struct PendingSession {
   std::string player; // empty: the name comes from the recording
   std::string recording;
   int64_t submittedAt = 0;
+  int attempt = 0; // 1 the first time it is taken; more after a board stopped or stalled on it
 };
 
 struct Verdict {
@@ -79,8 +83,12 @@ struct TopQuery {
 
 enum class Outcome { Done, None, Failed };
 
-// `where` names an SQLite file. False, with the reason, when it cannot be used.
-bool openStore(Store& store, const std::string& where, std::string& why);
+// `where` is a postgresql:// or postgres:// URL, or else names an SQLite file. False, with the
+// reason, when it cannot be used. `upTo` makes a store as an older board would have left it, for
+// the tests of upgrades.
+bool openStore(Store& store, const std::string& where, std::string& why, int upTo = SchemaVersion);
+// True when `where` names a database server rather than a file.
+bool storeIsServer(const std::string& where);
 void closeStore(Store& store);
 
 // Done: a new session; None: these bytes were sent before (the first player name stays).
@@ -94,8 +102,9 @@ Outcome takePending(Store& store, const std::string& owner, int64_t leaseMs, int
 // Moves the lease's expiry on while `owner` still holds it; None when it no longer does.
 Outcome renewLease(Store& store, const std::string& id, const std::string& owner, int64_t until,
                    std::string& why);
-// Writes the verdict and its runs in one change, only while `owner` still holds the lease.
-// None: the lease was lost, nothing written.
+// Writes the verdict and its runs in one change, only while `owner` still holds the lease, and
+// notes `owner` as the one that verified it. None: the lease was lost, nothing written. Done
+// again for a verdict this owner wrote already (a retry after an answer that went astray).
 Outcome finishSession(Store& store, const std::string& id, const std::string& owner,
                       const Verdict& verdict, int64_t now, std::string& why);
 

@@ -211,8 +211,11 @@ Verdict verify(const PendingSession& p, const std::string& owner) {
 }
 
 void workerLoop(int index) {
-  const std::string owner = "pid " + std::to_string(getpid()) + " worker " + std::to_string(index) +
-                            " since " + std::to_string(nowMs());
+  // Unique among every board on every machine that shares the store: it is the lease's fence.
+  char host[256] = "";
+  gethostname(host, sizeof host - 1);
+  const std::string owner = "pid " + std::to_string(getpid()) + " on " + host + " worker " +
+                            std::to_string(index) + " since " + std::to_string(nowMs());
   uint64_t seen = 0;
   while (!stopping()) {
     PendingSession p;
@@ -229,10 +232,12 @@ void workerLoop(int index) {
                      p.id.c_str(), why.c_str());
         std::this_thread::sleep_for(RetryPause);
       }
-      std::fprintf(stderr, "fairway-board: %s %s%s%s (%.1f s of play, %.2f s of CPU)\n",
+      // A session taken again after a board stopped or stalled on it says so.
+      std::string again = p.attempt > 1 ? ", attempt " + std::to_string(p.attempt) : "";
+      std::fprintf(stderr, "fairway-board: %s %s%s%s (%.1f s of play, %.2f s of CPU%s)\n",
                    p.id.c_str(), written == Outcome::None ? "lost its lease, not written: " : "",
                    statusName(v.status), v.reason.empty() ? "" : (": " + v.reason).c_str(),
-                   v.playSeconds, v.cpuSeconds);
+                   v.playSeconds, v.cpuSeconds, again.c_str());
       continue;
     }
     if (got == Outcome::Failed)
