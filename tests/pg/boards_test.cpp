@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -37,8 +38,8 @@ std::vector<std::string> makeRecordings(int count) {
     makers.emplace_back([&] {
       for (int i; (i = next++) < count;) {
         std::string file = pattern + "/" + std::to_string(i) + ".rec";
-        std::string command = std::string("'") + FAIRWAY_RECORDING_TOOL + "' make normal '" +
-                              file + "' '" + FAIRWAY_SOURCE_DIR "/game' " + std::to_string(i) +
+        std::string command = std::string("'") + FAIRWAY_RECORDING_TOOL + "' make normal '" + file +
+                              "' '" + FAIRWAY_SOURCE_DIR "/game' " + std::to_string(i) +
                               " >/dev/null 2>&1";
         if (std::system(command.c_str()) == 0) out[static_cast<size_t>(i)] = readWhole(file);
       }
@@ -52,11 +53,16 @@ std::vector<std::string> makeRecordings(int count) {
 }
 
 std::vector<std::string> boardOptions(const std::string& url, int workers, int leaseSeconds) {
-  return {"--store",           url,
-          "--workers",         std::to_string(workers),
-          "--lease-seconds",   std::to_string(leaseSeconds),
-          "--uploads-at-once", "32",
-          "--uploads-per-minute", "100000"};
+  return {"--store",
+          url,
+          "--workers",
+          std::to_string(workers),
+          "--lease-seconds",
+          std::to_string(leaseSeconds),
+          "--uploads-at-once",
+          "32",
+          "--uploads-per-minute",
+          "100000"};
 }
 
 // Posts until the board takes it; the statuses of the refusals on the way.
@@ -164,7 +170,7 @@ TEST(Boards, ABoardKilledMidVerificationLosesNothing) {
   // Killed while it holds leases: its children die with it, its leases only run out.
   const std::string held = "SELECT COUNT(*) FROM sessions WHERE status = 'pending' AND"
                            " lease_owner LIKE 'pid " +
-                           std::to_string(victim.pid) + " %'";
+                           std::to_string(victim.pid) + " on %'";
   auto end = Clock::now() + std::chrono::seconds(30);
   while (queryOne(url, held) == "0" && Clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
