@@ -44,7 +44,7 @@ std::string failure(const PGresult* res, PGconn* conn, bool& broken) {
   broken = state.empty() || state.rfind("08", 0) == 0 || state.rfind("57P", 0) == 0 ||
            PQstatus(conn) != CONNECTION_OK;
   std::string why = oneLine(primary ? primary : PQerrorMessage(conn));
-  return broken ? "the store is unreachable: " + why : why;
+  return broken ? "the database server is unreachable: " + why : why;
 }
 
 bool succeeded(const PGresult* res) {
@@ -79,7 +79,7 @@ PGconn* connect(const std::string& conninfo, std::string& why) {
   }
   // No request of the board waits on the server for ever, and its notes stay out of our log.
   bool broken = false;
-  if (!execOn(conn, "SET statement_timeout = '15s'; SET client_min_messages = warning", broken,
+  if (!execOn(conn, "SET statement_timeout = '15s'; SET client_min_messages = error", broken,
               why)) {
     PQfinish(conn);
     return nullptr;
@@ -118,7 +118,7 @@ Lent::Lent(PgStore& store, std::string& why) : s(store) {
     return;
   }
   if (steadyMs() < s.retryAtMs) {
-    why = "the store is unreachable: " + s.awayReason;
+    why = "the database server is unreachable: " + s.awayReason;
     return;
   }
   ++s.opened;
@@ -136,7 +136,7 @@ Lent::Lent(PgStore& store, std::string& why) : s(store) {
   s.backoffMs = s.backoffMs == 0 ? PgFirstBackoffMs : std::min(s.backoffMs * 2, PgLastBackoffMs);
   s.retryAtMs = steadyMs() + s.backoffMs;
   s.awayReason = reason;
-  why = "the store is unreachable: " + reason;
+  why = "the database server is unreachable: " + reason;
   hold.unlock();
   s.changed.notify_one();
 }

@@ -48,6 +48,8 @@ Outcome submit(PgStore& s, const std::string& id, const std::string& player,
                const std::string& recording, int64_t now, SessionStatus& status, std::string& why);
 Outcome take(PgStore& s, const std::string& owner, int64_t leaseMs, int64_t now,
              PendingSession& out, std::string& why);
+Outcome renew(PgStore& s, const std::string& id, const std::string& owner, int64_t until,
+              std::string& why);
 Outcome finish(PgStore& s, const std::string& id, const std::string& owner, const Verdict& verdict,
                int64_t now, std::string& why);
 Outcome remove(PgStore& s, const std::string& id, std::string& why);
