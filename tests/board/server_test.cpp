@@ -1,6 +1,8 @@
-// The real board over HTTP: bad requests answered with a 4xx and a reason, caps on bodies and
-// time, one session for the same bytes from many clients, and the upload limits.
+// The real board over HTTP, on each kind of store: bad requests answered with a 4xx and a
+// reason, caps on bodies and time, one session for the same bytes from many clients, and the
+// upload limits.
 #include "board_process.h"
+#include "pg_test_server.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,19 +21,26 @@ namespace {
 
 using nlohmann::json;
 
-struct ServerTest : ::testing::Test {
+// The board's own SQLite file, or a database of this test's own on the suite's PostgreSQL.
+struct ServerTest : ::testing::TestWithParam<const char*> {
   BoardProcess board;
-  void start(const std::vector<std::string>& options) {
+  std::string database;
+  void SetUp() override {
+    if (std::string(GetParam()) == "postgresql") database = freshDatabase();
+  }
+  void start(std::vector<std::string> options) {
+    if (!database.empty()) options.insert(options.end(), {"--store", database});
     board = startBoard(options);
     ASSERT_GT(board.port, 0);
   }
   void TearDown() override {
+    if (IsSkipped()) return;
     EXPECT_EQ(stopBoard(board), 0) << boardErrors(board);
     removeBoardHome(board);
   }
 };
 
-TEST_F(ServerTest, BadRequestsGetA4xxWithTheirReason) {
+TEST_P(ServerTest, BadRequestsGetA4xxWithTheirReason) {
   start({"--workers", "0"});
   const std::string unknown(64, 'a');
   struct Case {
@@ -74,7 +83,7 @@ TEST_F(ServerTest, BadRequestsGetA4xxWithTheirReason) {
   }
 }
 
-TEST_F(ServerTest, TheSameRecordingFromTenClientsAtOnceIsOneSession) {
+TEST_P(ServerTest, TheSameRecordingFromTenClientsAtOnceIsOneSession) {
   start({"--workers", "0", "--uploads-at-once", "16"});
   const std::string recording = goldenRecording("deep_water");
   std::vector<std::thread> clients;
@@ -104,7 +113,7 @@ TEST_F(ServerTest, TheSameRecordingFromTenClientsAtOnceIsOneSession) {
   EXPECT_TRUE(back->body == recording);
 }
 
-TEST_F(ServerTest, ABodyOverTheCapIsRefusedAndUploadsAreLimitedPerAddress) {
+TEST_P(ServerTest, ABodyOverTheCapIsRefusedAndUploadsAreLimitedPerAddress) {
   start({"--workers", "0", "--uploads-per-minute", "3"});
   httplib::Client client = clientOf(board);
   auto huge = client.Post("/api/sessions", std::string(5 << 20, 'x'), "application/octet-stream");
@@ -148,7 +157,7 @@ double tricklesFor(int fd, const std::string& opening, const std::string& rest) 
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST_F(ServerTest, SlowClientsAreDroppedAndTheBoardGoesOnServing) {
+TEST_P(ServerTest, SlowClientsAreDroppedAndTheBoardGoesOnServing) {
   start({"--workers", "0", "--connection-seconds", "2"});
   std::vector<std::thread> slow;
   std::vector<double> took(2);
@@ -175,5 +184,8 @@ TEST_F(ServerTest, SlowClientsAreDroppedAndTheBoardGoesOnServing) {
     EXPECT_LT(seconds, 5.0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return std::string(info.param); });
 
 } // namespace

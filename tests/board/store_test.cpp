@@ -1,7 +1,9 @@
-// The SQLite store: its schema and migrations, one session for the same bytes however they
-// arrive, leases, the order of the list, and what a removal takes with it.
+// Both stores, SQLite and PostgreSQL, through the one interface: the schema and its migrations,
+// one session for the same bytes however they arrive, leases, the order of the list, and what a
+// removal takes with it.
 #include "board/names.h"
 #include "board/store.h"
+#include "pg_test_server.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -10,21 +12,59 @@
 #include <filesystem>
 #include <thread>
 
+namespace board {
+void PrintTo(StoreKind kind, std::ostream* out) {
+  *out << (kind == StoreKind::Sqlite ? "sqlite" : "postgresql");
+}
+} // namespace board
+
 namespace {
 
 using namespace board;
 
-struct StoreTest : ::testing::Test {
+// SQL straight on a store's own database, beside the interface.
+bool sqliteRun(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  bool ok = sqlite3_open(path.c_str(), &db) == SQLITE_OK &&
+            sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close(db);
+  return ok;
+}
+
+std::string sqliteOne(const std::string& path, const std::string& sql) {
+  sqlite3* db = nullptr;
+  std::string out;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0))
+      out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+struct StoreTest : ::testing::TestWithParam<StoreKind> {
   std::string folder;
-  std::string path;
+  std::string path; // the file, or the database's URL
   Store store;
   void SetUp() override {
     std::string pattern = (std::filesystem::temp_directory_path() / "board-store-XXXXXX").string();
     ASSERT_TRUE(mkdtemp(pattern.data()));
     folder = pattern;
-    path = folder + "/board.sqlite";
+    path = GetParam() == StoreKind::Sqlite ? folder + "/board.sqlite" : freshDatabase();
+    if (path.empty()) return;
     std::string why;
     ASSERT_TRUE(openStore(store, path, why)) << why;
+  }
+  std::string one(const std::string& sql) {
+    return GetParam() == StoreKind::Sqlite ? sqliteOne(path, sql) : queryOne(path, sql);
+  }
+  void change(const std::string& sql) {
+    std::string why;
+    EXPECT_TRUE(GetParam() == StoreKind::Sqlite ? sqliteRun(path, sql) : runSql(path, sql, why))
+        << sql << ": " << why;
   }
   void TearDown() override {
     closeStore(store);
@@ -56,39 +96,57 @@ struct StoreTest : ::testing::Test {
   }
 };
 
-TEST_F(StoreTest, SchemaVersionOneIsRecordedAndANewerStoreIsRefused) {
+TEST_P(StoreTest, AStoreOfTheFirstSchemaIsUpgradedAndANewerOneIsRefused) {
+  // A store as the first board left it, with a session verified and one pending.
   closeStore(store);
+  std::string first = GetParam() == StoreKind::Sqlite ? folder + "/first.sqlite" : path;
+  if (GetParam() == StoreKind::Postgres)
+    change("DROP TABLE runs, pictures, sessions, schema_migrations");
   std::string why;
-  ASSERT_TRUE(openStore(store, path, why)) << why; // opening again applies nothing twice
+  ASSERT_TRUE(openStore(store, first, why, 1)) << why;
+  SessionStatus status;
+  ASSERT_EQ(submitSession(store, "old", "Ann", "bytes", 1, status, why), Outcome::Done);
+  ASSERT_EQ(submitSession(store, "waiting", "", "bytes too", 2, status, why), Outcome::Done);
   closeStore(store);
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "SELECT group_concat(version) FROM schema_migrations", -1, &st, nullptr);
-  ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
-  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "1");
-  sqlite3_finalize(st);
-  sqlite3_exec(db, "INSERT INTO schema_migrations VALUES (2, 'from the future', 0)", nullptr,
-               nullptr, nullptr);
-  sqlite3_close(db);
-  EXPECT_FALSE(openStore(store, path, why));
-  EXPECT_NE(why.find("schema version 2"), std::string::npos) << why;
-  std::filesystem::remove(path);
+  std::swap(first, path);
+  EXPECT_EQ(one("SELECT COUNT(*) FROM schema_migrations"), "1");
   ASSERT_TRUE(openStore(store, path, why)) << why;
+  verifyNext({{300, 0}}, 5, "Ann");
+  EXPECT_EQ(one("SELECT COUNT(*) FROM schema_migrations"), std::to_string(SchemaVersion));
+  EXPECT_EQ(one("SELECT attempts || ' ' || verified_by FROM sessions WHERE id = 'old'"), "1 me");
+  PendingSession p;
+  ASSERT_EQ(takePending(store, "later", 1000, 10, p, why), Outcome::Done) << why;
+  EXPECT_EQ(p.id, "waiting");
+  EXPECT_EQ(p.attempt, 1);
+  closeStore(store);
+  // Opening again applies nothing twice; a store from a newer board is refused.
+  ASSERT_TRUE(openStore(store, path, why)) << why;
+  closeStore(store);
+  change("INSERT INTO schema_migrations VALUES (" + std::to_string(SchemaVersion + 1) +
+         ", 'from the future', 0)");
+  EXPECT_FALSE(openStore(store, path, why));
+  EXPECT_NE(why.find("schema version " + std::to_string(SchemaVersion + 1)), std::string::npos)
+      << why;
 }
 
-TEST_F(StoreTest, AFileThatIsNoDatabaseIsRefusedWithItsReason) {
-  std::string other = folder + "/notes.txt";
-  FILE* f = std::fopen(other.c_str(), "w");
-  std::fputs("these are not the tables you are looking for, not at all, not one of them\n", f);
-  std::fclose(f);
+TEST_P(StoreTest, AStoreThatCannotBeUsedIsRefusedWithItsReason) {
+  std::string other;
+  if (GetParam() == StoreKind::Sqlite) {
+    other = folder + "/notes.txt";
+    FILE* f = std::fopen(other.c_str(), "w");
+    std::fputs("these are not the tables you are looking for, not at all, not one of them\n", f);
+    std::fclose(f);
+  } else {
+    other = path;
+    other.replace(other.find("t_"), 2, "missing_");
+  }
   Store second;
   std::string why;
   EXPECT_FALSE(openStore(second, other, why));
-  EXPECT_NE(why.find(other), std::string::npos) << why;
+  EXPECT_NE(why.find(other.substr(0, other.find('?'))), std::string::npos) << why;
 }
 
-TEST_F(StoreTest, TheSameBytesSentAtOnceAreOneSessionAndKeepTheFirstName) {
+TEST_P(StoreTest, TheSameBytesSentAtOnceAreOneSessionAndKeepTheFirstName) {
   std::vector<std::thread> senders;
   std::atomic<int> created{0};
   for (int i = 0; i < 10; ++i)
@@ -113,7 +171,7 @@ TEST_F(StoreTest, TheSameBytesSentAtOnceAreOneSessionAndKeepTheFirstName) {
   EXPECT_EQ(status, SessionStatus::Pending);
 }
 
-TEST_F(StoreTest, AVerdictIsWrittenOnlyWhileTheLeaseIsHeld) {
+TEST_P(StoreTest, AVerdictIsWrittenOnlyWhileTheLeaseIsHeld) {
   submit("a", 1);
   PendingSession p;
   std::string why;
@@ -131,6 +189,8 @@ TEST_F(StoreTest, AVerdictIsWrittenOnlyWhileTheLeaseIsHeld) {
   v.reason = "diverged";
   EXPECT_EQ(finishSession(store, "a", "first", v, 4100, why), Outcome::None);
   EXPECT_EQ(finishSession(store, "a", "second", v, 4100, why), Outcome::Done);
+  // Sent again, as after an answer lost on the way: its own verdict, nothing written twice.
+  EXPECT_EQ(finishSession(store, "a", "second", v, 4200, why), Outcome::Done);
   SessionInfo info;
   readSession(store, "a", info, why);
   EXPECT_EQ(info.status, SessionStatus::Rejected);
@@ -138,7 +198,7 @@ TEST_F(StoreTest, AVerdictIsWrittenOnlyWhileTheLeaseIsHeld) {
   EXPECT_EQ(takePending(store, "third", 1000, 99999, none, why), Outcome::None);
 }
 
-TEST_F(StoreTest, TheListIsBestFirstTiesByEarlierVerificationWithItsFilters) {
+TEST_P(StoreTest, TheListIsBestFirstTiesByEarlierVerificationWithItsFilters) {
   const int64_t day = 24 * 3600 * 1000;
   const int64_t now = 100 * day;
   submit("old", 1);
@@ -179,7 +239,7 @@ TEST_F(StoreTest, TheListIsBestFirstTiesByEarlierVerificationWithItsFilters) {
   EXPECT_EQ(two.size(), 2u);
 }
 
-TEST_F(StoreTest, ARemovalTakesTheSessionItsRunsAndPictures) {
+TEST_P(StoreTest, ARemovalTakesTheSessionItsRunsAndPictures) {
   submit("gone", 1);
   verifyNext({{100, 0}}, 5, "Dee");
   std::string why, png;
@@ -192,5 +252,11 @@ TEST_F(StoreTest, ARemovalTakesTheSessionItsRunsAndPictures) {
   EXPECT_TRUE(rows.empty());
   EXPECT_EQ(removeSession(store, "gone", why), Outcome::None);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         [](const auto& info) {
+                           return info.param == StoreKind::Sqlite ? "Sqlite" : "Postgres";
+                         });
 
 } // namespace
