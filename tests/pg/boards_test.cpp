@@ -174,6 +174,7 @@ TEST(Boards, ABoardKilledMidVerificationLosesNothing) {
   auto end = Clock::now() + std::chrono::seconds(30);
   while (queryOne(url, held) == "0" && Clock::now() < end)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const pid_t victimPid = victim.pid;
   kill(victim.pid, SIGKILL);
   waitpid(victim.pid, nullptr, 0);
   victim.pid = -1;
@@ -186,6 +187,12 @@ TEST(Boards, ABoardKilledMidVerificationLosesNothing) {
   }
   EXPECT_TRUE(queueEmptied(others[0], Sanitized ? 300 : 120));
   expectOneVerdictEach(url, recordings.size());
+  // What it held was taken again once its leases ran out, and verified by the others.
+  EXPECT_GE(std::atoi(queryOne(url, "SELECT COUNT(*) FROM sessions WHERE attempts > 1").c_str()),
+            orphaned);
+  EXPECT_EQ(queryOne(url, "SELECT COUNT(*) FROM sessions WHERE attempts > 1 AND verified_by LIKE"
+                          " 'pid " + std::to_string(victimPid) + " on %'"),
+            "0");
   for (BoardProcess& b : others) {
     EXPECT_EQ(stopBoard(b), 0);
     removeBoardHome(b);
