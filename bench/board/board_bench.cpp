@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+extern char** environ;
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -91,7 +93,6 @@ Board startBoard(const std::vector<std::string>& options) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 1);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   Board b;
-  extern char** environ;
   if (posix_spawn(&b.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
   posix_spawn_file_actions_destroy(&actions);
   close(out[1]);

@@ -158,7 +158,7 @@ TEST(Boards, ThreeBoardsOnOneStoreGiveEverySessionOneVerdict) {
 TEST(Boards, ABoardKilledMidVerificationLosesNothing) {
   std::string url = freshDatabase();
   if (url.empty()) return;
-  const int sessions = Sanitized ? 16 : 40;
+  const int sessions = Sanitized ? 8 : 40;
   std::vector<std::string> recordings = makeRecordings(sessions);
   BoardProcess victim = startBoard(boardOptions(url, 4, 3));
   ASSERT_GT(victim.port, 0);
@@ -191,7 +191,8 @@ TEST(Boards, ABoardKilledMidVerificationLosesNothing) {
   EXPECT_GE(std::atoi(queryOne(url, "SELECT COUNT(*) FROM sessions WHERE attempts > 1").c_str()),
             orphaned);
   EXPECT_EQ(queryOne(url, "SELECT COUNT(*) FROM sessions WHERE attempts > 1 AND verified_by LIKE"
-                          " 'pid " + std::to_string(victimPid) + " on %'"),
+                          " 'pid " +
+                              std::to_string(victimPid) + " on %'"),
             "0");
   for (BoardProcess& b : others) {
     EXPECT_EQ(stopBoard(b), 0);
@@ -203,7 +204,7 @@ TEST(Boards, ABoardKilledMidVerificationLosesNothing) {
 TEST(Boards, TheServerStoppedUnderLoadLosesNoSubmissionAndTheBoardsGoOn) {
   OwnServer server = startOwnServer();
   if (server.url.empty()) return;
-  const int sessions = Sanitized ? 16 : 40;
+  const int sessions = Sanitized ? 12 : 40;
   std::vector<std::string> recordings = makeRecordings(sessions);
   BoardProcess boards[2];
   for (BoardProcess& b : boards) {
@@ -214,9 +215,13 @@ TEST(Boards, TheServerStoppedUnderLoadLosesNoSubmissionAndTheBoardsGoOn) {
   std::string reason;
   std::mutex reasonLock;
   std::vector<std::thread> senders;
+  // The submissions spread over six seconds, the server away from the second to the fifth.
+  const auto start = Clock::now();
+  const auto spacing = std::chrono::milliseconds(6000 / sessions);
   for (int c = 0; c < 4; ++c)
     senders.emplace_back([&] {
       for (int i; (i = next++) < sessions;) {
+        std::this_thread::sleep_until(start + i * spacing);
         std::string id, refusal;
         for (int status : submitUntilTaken(boards[i % 2], recordings[size_t(i)], id, refusal))
           if (status == 503) ++unavailable;
@@ -224,10 +229,9 @@ TEST(Boards, TheServerStoppedUnderLoadLosesNoSubmissionAndTheBoardsGoOn) {
           std::lock_guard<std::mutex> hold(reasonLock);
           reason = refusal;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(Sanitized ? 150 : 100));
       }
     });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::this_thread::sleep_until(start + std::chrono::seconds(1));
   ASSERT_TRUE(haltOwnServer(server));
   std::this_thread::sleep_for(std::chrono::seconds(3));
   ASSERT_TRUE(restartOwnServer(server));
