@@ -36,6 +36,13 @@ std::string testName() {
   return out.size() > 63 ? "t_" + out.substr(out.size() - 61) : out;
 }
 
+// The helper's own connections, without the server's notes ("does not exist, skipping").
+PGconn* quietConnection(const std::string& url) {
+  const char* keys[] = {"options", "dbname", nullptr};
+  const char* values[] = {"-c client_min_messages=warning", url.c_str(), nullptr};
+  return PQconnectdbParams(keys, values, 1);
+}
+
 bool script(const std::string& action, const std::string& folder) {
   std::string command =
       std::string("bash '") + FAIRWAY_PG_SCRIPT + "' " + action + " '" + folder + "' >&2";
@@ -45,7 +52,7 @@ bool script(const std::string& action, const std::string& folder) {
 } // namespace
 
 bool runSql(const std::string& url, const std::string& sql, std::string& why) {
-  PGconn* conn = PQconnectdb(url.c_str());
+  PGconn* conn = quietConnection(url);
   bool ok = PQstatus(conn) == CONNECTION_OK;
   if (ok) {
     PGresult* res = PQexec(conn, sql.c_str());
@@ -58,7 +65,7 @@ bool runSql(const std::string& url, const std::string& sql, std::string& why) {
 }
 
 std::string queryOne(const std::string& url, const std::string& sql) {
-  PGconn* conn = PQconnectdb(url.c_str());
+  PGconn* conn = quietConnection(url);
   std::string out;
   if (PQstatus(conn) == CONNECTION_OK) {
     PGresult* res = PQexec(conn, sql.c_str());
