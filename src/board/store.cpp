@@ -73,6 +73,8 @@ Outcome renewLease(Store& store, const std::string& id, const std::string& owner
   switch (store.kind) {
   case StoreKind::Sqlite:
     return sqlite_store::renew(*store.sqlite, id, owner, until, why);
+  case StoreKind::Postgres:
+    return pg_store::renew(*store.pg, id, owner, until, why);
   }
   return Outcome::Failed;
 }

@@ -1,7 +1,8 @@
 // Recordings for the board's tests that no honest game makes, and one that is only long.
-//   recording_tool make normal|fast|backwards OUT DATA  a short session on a clock of its own:
-//       fast: every sleep moves the clock a quarter of its length; backwards: the clock steps
-//       back half a second once. The game plays along, so only the clock gives them away.
+//   recording_tool make normal|fast|backwards OUT DATA [SEED]  a short session on a clock of its
+//       own: fast: every sleep moves the clock a quarter of its length; backwards: the clock steps
+//       back half a second once. The game plays along, so only the clock gives them away. Each
+//       seed plays a course of its own, for as many distinct sessions as a test needs.
 //   recording_tool diverge IN OUT      one recorded key test answered as a key press instead
 //   recording_tool hold IN OUT TIMES   the longest held key held TIMES answers longer, the clock
 //                                      after it moved on by the sleeps that takes
@@ -28,6 +29,7 @@ struct Tool {
   double clock = 0;
   bool steppedBack = false;
   bool named = false;
+  int64_t seed = 0; // moves the wall clock, which seeds the course
 };
 
 Tool t;
@@ -59,7 +61,7 @@ double backendClockSeconds() {
   return t.clock;
 }
 int64_t backendWallSeconds() {
-  return 1700000000;
+  return 1700000000 + t.seed;
 }
 void backendConsoleBegin() {}
 void backendConsoleEnd() {}
@@ -152,7 +154,8 @@ int rewrite(const char* mode, const char* in, const char* out, uint64_t times) {
 
 int main(int argc, char** argv) {
   std::string mode = argc > 1 ? argv[1] : "";
-  if (mode == "make" && argc == 5) {
+  if (mode == "make" && (argc == 5 || argc == 6)) {
+    if (argc == 6) t.seed = std::strtoll(argv[5], nullptr, 10);
     std::string kind = argv[2];
     t.kind = kind == "fast"        ? ClockKind::Fast
              : kind == "backwards" ? ClockKind::Backwards
@@ -167,7 +170,7 @@ int main(int argc, char** argv) {
   if (mode == "diverge" && argc == 4) return rewrite("diverge", argv[2], argv[3], 0);
   if (mode == "hold" && argc == 5)
     return rewrite("hold", argv[2], argv[3], std::strtoull(argv[4], nullptr, 10));
-  std::fputs("usage: recording_tool make normal|fast|backwards OUT DATA\n"
+  std::fputs("usage: recording_tool make normal|fast|backwards OUT DATA [SEED]\n"
              "       recording_tool diverge IN OUT\n"
              "       recording_tool hold IN OUT TIMES\n",
              stderr);
