@@ -125,7 +125,7 @@ TEST(Boards, ThreeBoardsOnOneStoreGiveEverySessionOneVerdict) {
   ASSERT_EQ(recordings.size(), size_t(sessions));
   BoardProcess boards[3];
   for (BoardProcess& b : boards) {
-    b = startBoard(boardOptions(url, 3, 30));
+    b = startBoard(boardOptions(url, Sanitized ? 2 : 3, 30));
     ASSERT_GT(b.port, 0);
   }
   std::vector<std::thread> senders;
