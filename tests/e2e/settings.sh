@@ -12,6 +12,15 @@ copy_game
 conf="$XDG_CONFIG_HOME/fairway-havoc/settings.conf"
 launches=0
 setting() { sed -n "s/^$1 = //p" "$conf"; }
+# The file is written when the game has taken the change, which may be a pump after the window
+# shows it.
+wait_setting() {
+  for _ in $(seq 100); do
+    [ "$(setting "$1")" = "$2" ] && return 0
+    sleep 0.05
+  done
+  fail "$1 = $2 not kept: $(cat "$conf")"
+}
 
 # Ends the launch at once: Escape, the table in the pane, n.
 quit_launch() {
@@ -39,7 +48,7 @@ wait_notice "$win" "SOUND OFF"
 grep -q '^# ' "$conf" || fail "the new file has no comments: $(cat "$conf")"
 hold_key "$win" F11 0.1
 wait_size "$win" "1600 1200"
-[ "$(setting fullscreen)" = on ] || fail "fullscreen not kept: $(cat "$conf")"
+wait_setting fullscreen on
 # The option's scale was never written.
 [ -z "$(setting scale)" ] || fail "the option's scale was written: $(cat "$conf")"
 quit_launch "$win"
@@ -51,17 +60,13 @@ win=$(game_window)
 wait_size "$win" "1600 1200"
 hold_key "$win" F11 0.1
 wait_size "$win" "1280 960"
-[ "$(setting fullscreen)" = off ] || fail "fullscreen off not kept: $(cat "$conf")"
+wait_setting fullscreen off
 xdotool windowsize "$win" 640 480
 wait_size "$win" "640 480"
-for _ in $(seq 60); do
-  [ "$(setting scale)" = 1 ] && break
-  sleep 0.05
-done
-[ "$(setting scale)" = 1 ] || fail "the settled scale was not kept: $(cat "$conf")"
+wait_setting scale 1
 hold_key "$win" m 0.1
 wait_notice "$win" "SOUND ON"
-[ "$(setting mute)" = off ] || fail "sound on not kept: $(cat "$conf")"
+wait_setting mute off
 quit_launch "$win"
 
 # Launch 3: --scale 2 wins for this launch only; launch 4 is back at the kept scale 1.
