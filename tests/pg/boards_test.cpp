@@ -124,6 +124,7 @@ TEST(Boards, ThreeBoardsOnOneStoreGiveEverySessionOneVerdict) {
   std::vector<std::string> recordings = makeRecordings(sessions);
   ASSERT_EQ(recordings.size(), size_t(sessions));
   BoardProcess boards[3];
+  KillsBoardAtEnd kills[] = {{boards[0]}, {boards[1]}, {boards[2]}};
   for (BoardProcess& b : boards) {
     b = startBoard(boardOptions(url, Sanitized ? 2 : 3, 30));
     ASSERT_GT(b.port, 0);
@@ -161,6 +162,7 @@ TEST(Boards, ABoardKilledMidVerificationLosesNothing) {
   const int sessions = Sanitized ? 8 : 40;
   std::vector<std::string> recordings = makeRecordings(sessions);
   BoardProcess victim = startBoard(boardOptions(url, 4, 3));
+  KillsBoardAtEnd killsVictim{victim};
   ASSERT_GT(victim.port, 0);
   std::vector<std::string> ids(recordings.size());
   for (size_t i = 0; i < recordings.size(); ++i) {
@@ -181,6 +183,7 @@ TEST(Boards, ABoardKilledMidVerificationLosesNothing) {
   const int orphaned = std::atoi(queryOne(url, held).c_str());
   EXPECT_GT(orphaned, 0);
   BoardProcess others[2];
+  KillsBoardAtEnd kills[] = {{others[0]}, {others[1]}};
   for (BoardProcess& b : others) {
     b = startBoard(boardOptions(url, 2, 3));
     ASSERT_GT(b.port, 0);
@@ -203,10 +206,12 @@ TEST(Boards, ABoardKilledMidVerificationLosesNothing) {
 
 TEST(Boards, TheServerStoppedUnderLoadLosesNoSubmissionAndTheBoardsGoOn) {
   OwnServer server = startOwnServer();
+  RemovesServerAtEnd removes{server};
   if (server.url.empty()) return;
   const int sessions = Sanitized ? 12 : 40;
   std::vector<std::string> recordings = makeRecordings(sessions);
   BoardProcess boards[2];
+  KillsBoardAtEnd kills[] = {{boards[0]}, {boards[1]}};
   for (BoardProcess& b : boards) {
     b = startBoard(boardOptions(server.url, 2, 30));
     ASSERT_GT(b.port, 0);
@@ -258,7 +263,6 @@ TEST(Boards, TheServerStoppedUnderLoadLosesNoSubmissionAndTheBoardsGoOn) {
   int status = out ? pclose(out) : -1;
   EXPECT_EQ(WEXITSTATUS(status), 1) << said;
   EXPECT_NE(said.find("cannot reach the store"), std::string::npos) << said;
-  removeOwnServer(server);
 }
 
 } // namespace

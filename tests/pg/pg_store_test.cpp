@@ -95,6 +95,7 @@ TEST(PgStore, BoardsSharingAStoreGiveEachSessionOneVerdict) {
 
 TEST(PgStore, AServerAwayIsAnsweredWithItsReasonAndTheStoreComesBackByItself) {
   OwnServer server = startOwnServer();
+  RemovesServerAtEnd removes{server};
   if (server.url.empty()) return;
   Store store;
   std::string why;
@@ -127,7 +128,6 @@ TEST(PgStore, AServerAwayIsAnsweredWithItsReasonAndTheStoreComesBackByItself) {
   ASSERT_TRUE(haltOwnServer(server));
   EXPECT_FALSE(openStore(late, server.url, why));
   EXPECT_NE(why.find("cannot reach the store postgresql:///board"), std::string::npos) << why;
-  removeOwnServer(server);
 }
 
 TEST(PgStore, APasswordComesFromThePasswordFileNeverTheConnectionString) {

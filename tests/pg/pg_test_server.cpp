@@ -124,3 +124,7 @@ bool restartOwnServer(const OwnServer& server) {
 void removeOwnServer(const OwnServer& server) {
   if (!server.folder.empty()) script("stop", server.folder);
 }
+
+RemovesServerAtEnd::~RemovesServerAtEnd() {
+  removeOwnServer(server);
+}

@@ -18,6 +18,11 @@ OwnServer startOwnServer();
 bool haltOwnServer(const OwnServer& server);
 bool restartOwnServer(const OwnServer& server);
 void removeOwnServer(const OwnServer& server);
+// A test that fails half-way leaves no server running: removed when this goes.
+struct RemovesServerAtEnd {
+  const OwnServer& server;
+  ~RemovesServerAtEnd();
+};
 
 // Runs SQL on a database as the server's superuser; false with the reason in `why`.
 bool runSql(const std::string& url, const std::string& sql, std::string& why);
