@@ -14,4 +14,4 @@ server=$(mktemp -d /tmp/fairway-pg-bench-XXXXXX)
 trap 'bash "$root/tests/pg/pg_server.sh" stop "$server"' EXIT
 bash "$root/tests/pg/pg_server.sh" start "$server"
 echo "cores: $(nproc)"
-FAIRWAY_BENCH_PG_HOST=$server "$build/fairway_board_bench" "$@"
+FAIRWAY_BENCH_PG_HOST=$server "$build/bench/board/fairway_board_bench" "$@"
