@@ -51,6 +51,11 @@ echo "the package passes lintian"
 # unpacked board verifying a golden session with the unpacked game's pack.
 board_deb="$PACKAGE_DIR/fairway-havoc-board_${VERSION}_$(dpkg --print-architecture).deb"
 [ -f "$board_deb" ] || { echo "FAIL: no $board_deb" >&2; exit 1; }
+# Each package says what it is in its own summary line.
+dpkg-deb --field "$deb" Description | head -n 1 | grep -q 'arcade game' ||
+  { echo "FAIL: the game's summary: $(dpkg-deb --field "$deb" Description | head -n 1)" >&2; exit 1; }
+dpkg-deb --field "$board_deb" Description | head -n 1 | grep -q 'leaderboard server' ||
+  { echo "FAIL: the board's summary: $(dpkg-deb --field "$board_deb" Description | head -n 1)" >&2; exit 1; }
 grep -q libsqlite3 <<<"$depends" && { echo "FAIL: the game's package depends on SQLite" >&2; exit 1; }
 status=0
 report=$(lintian --display-info --pedantic "$board_deb" 2>&1) || status=$?
