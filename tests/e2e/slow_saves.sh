@@ -23,7 +23,7 @@ windows=$(xdotool search --name '^Fairway Havoc$')
 sleep 0.3
 # The folder's lock held from here until a game has said that it waits (or 10 s have gone), so
 # that one waits long enough to say so however far apart a loaded machine spreads their ends.
-flock "$work/game" sh -c "for _ in \$(seq 200); do cat '$work'/stdout? | grep -q 'saving\.\.\.' && break; sleep 0.05; done" &
+flock "$work/game" sh -c "for _ in \$(seq 200); do grep -qs 'saving\.\.\.' '$work'/stdout? && break; sleep 0.05; done" &
 holder=$!
 sleep 0.2
 # Closing a window ends its run as Escape does; all six go within a moment.
@@ -39,5 +39,7 @@ done
 for i in 1 2 3 4 5 6; do
   grep -q "^Player$i" "$work/game/hiscore.txt" || fail "the row of game $i was lost: $(tr '\r\n' '  ' < "$work/game/hiscore.txt")"
 done
-cat "$work"/stdout? | grep -q "saving\.\.\." || fail "no game said it was saving"
+# grep reads the files itself: behind a pipe, under pipefail, cat killed by the pipe grep -q
+# closes on its first match would count as no match.
+grep -qs "saving\.\.\." "$work"/stdout? || fail "no game said it was saving"
 echo "slow saves passed"

@@ -29,10 +29,10 @@ symbols=$(readelf --dyn-syms -W "$program")
 grep -q '__stack_chk_fail' <<<"$symbols" || { echo "FAIL: no stack protector in $program" >&2; exit 1; }
 grep -qE '__[a-z_]+_chk(@|$| )' <<<"$(grep -v __stack_chk <<<"$symbols")" ||
   { echo "FAIL: no fortified libc call in $program" >&2; exit 1; }
-readelf -l -W "$program" | grep -q GNU_RELRO || { echo "FAIL: $program has no relro" >&2; exit 1; }
-readelf -d -W "$program" | grep -qE 'BIND_NOW|FLAGS_1.*NOW' ||
+grep -q GNU_RELRO <<<"$(readelf -l -W "$program")" || { echo "FAIL: $program has no relro" >&2; exit 1; }
+grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$(readelf -d -W "$program")" ||
   { echo "FAIL: $program is not bound at start" >&2; exit 1; }
-readelf -h -W "$program" | grep -qE 'Type: +DYN' || { echo "FAIL: $program is not PIE" >&2; exit 1; }
+grep -qE 'Type: +DYN' <<<"$(readelf -h -W "$program")" || { echo "FAIL: $program is not PIE" >&2; exit 1; }
 
 # Root is what CI runs as; lintian only warns about it. Its status is 1 for errors in the
 # package and 2 when it could not look at all: either fails here.
