@@ -5,6 +5,7 @@
 
 #include "board/board_cli.h"
 #include "platform/recording/recording.h"
+#include "platform/settings.h"
 #include "shell/data_folder.h"
 #include "shell/program.h"
 
@@ -23,12 +24,13 @@ namespace board {
 namespace {
 
 // CPU seconds a second of recorded play costs to replay, measured by the benchmarks on the
-// optimised build (the sanitizers make it many times dearer), and the allowance on top.
+// optimised build (the sanitizers make it many times dearer), and the allowance on top. The
+// dearest golden session costs 0.003 with the child's start; a second more of play, 0.0007.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double CostPerPlaySecond = 0.5;
 constexpr bool AddressLimitUsable = false; // the sanitizer reserves terabytes of address space
 #else
-constexpr double CostPerPlaySecond = 0.011;
+constexpr double CostPerPlaySecond = 0.003;
 constexpr bool AddressLimitUsable = true;
 #endif
 constexpr double CostAllowance = 5;
@@ -102,6 +104,9 @@ int verifyChildMain(int argc, char** argv) {
     rlim_t seconds = static_cast<rlim_t>(std::ceil(allowed));
     if (seconds < ceiling) limit(RLIMIT_CPU, seconds, ceiling + 1);
   }
+  // Benchmarks only, for a reference in the same run: the board never passes it on.
+  if (const char* every = std::getenv("FAIRWAY_TEST_DRAW_EVERY_PASS"))
+    settings.testDrawEveryPass = *every == '1';
   std::string input = "/proc/self/fd/0";
   std::vector<std::string> args = {"fairway", "--replay", input, "--fast", "--report", "json"};
   if (!data.empty()) {

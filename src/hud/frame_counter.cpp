@@ -12,12 +12,19 @@ namespace {
 constexpr double WindowSeconds = 1.0;
 } // namespace
 
-void drawFrameCounter() {
-  FrameCounter& fc = frameCounter;
+int32_t frameCounterShown() {
+  // Until the first window closes, the passes are counted as they happen.
+  return frameCounter.fpsShown > 0 ? frameCounter.fpsShown : frameCounter.framesThisSecond;
+}
+
+void printFrameCounter(int32_t shown) {
   locate(1, 1);
   printText("fps:", false);
-  // Until the first window closes, the passes are counted as they happen.
-  printInteger(fc.fpsShown > 0 ? fc.fpsShown : fc.framesThisSecond, true);
+  printInteger(shown, true);
+}
+
+void countFrame() {
+  FrameCounter& fc = frameCounter;
   if (clockSeconds() >= static_cast<double>(fc.nextFpsTime)) {
     fc.nextFpsTime = static_cast<float>(clockSeconds() + WindowSeconds);
     fc.fpsShown = fc.framesThisSecond;
@@ -25,4 +32,9 @@ void drawFrameCounter() {
   }
   // A clock that stands still must not let the count wrap.
   if (fc.framesThisSecond < std::numeric_limits<int32_t>::max()) ++fc.framesThisSecond;
+}
+
+void drawFrameCounter() {
+  printFrameCounter(frameCounterShown());
+  countFrame();
 }

@@ -21,6 +21,11 @@ struct HudPictures {
 void drawHudLine(const HudPictures& pictures, int32_t score, int32_t level, uint32_t* strip,
                  int height, int top);
 void drawFrameCounter();
+// drawFrameCounter in its two halves, for a pass that draws nothing: the number the counter
+// shows now, printed where it goes; and the count, whose clock readings every pass makes.
+int32_t frameCounterShown();
+void printFrameCounter(int32_t shown);
+void countFrame();
 
 // Program-wide frame counter, never reset between runs.
 struct FrameCounter {

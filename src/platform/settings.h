@@ -47,6 +47,9 @@ struct Settings {
   bool replayFast = false;
   // A fast replay's report on standard output (--report json), its lines for people on stderr.
   bool replayReport = false;
+  // Tests only: a report's replay draws every pass, as other replays do, and not only each
+  // run's last, the one page it shows; the two are compared.
+  bool testDrawEveryPass = false;
   // Tests only: a pause in the middle of every save of the table, to send a signal into it.
   int testSaveDelayMs = 0;
   // Tests only: how long a save waits for another's lock (0: the game's own wait).

@@ -11,6 +11,7 @@
 #include "hud/hud.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/settings.h"
 #include "rules/collisions.h"
 #include "core/clock.h"
 #include "core/game_state.h"
@@ -93,12 +94,33 @@ int levelSkipsThisRun() {
   return levelSkips;
 }
 
+// A report's replay shows only the last page of each run, and drawing is most of its cost.
+// Nothing but the page depends on drawing, so it draws the pass that ends a run and no other,
+// making every other call as the game does: the counter's clock readings, the page flip, and
+// the keys in the same order.
+namespace {
+bool drawsEveryPass() {
+  return !settings.replayReport || settings.testDrawEveryPass;
+}
+} // namespace
+
 bool runPass() {
   updateStep();
-  drawFrame();
-  drawFrameCounter();
-  flipPages();
-  if (isKeyDown(ScanEscape)) game.endReason = QuitKey;
+  if (drawsEveryPass()) {
+    drawFrame();
+    drawFrameCounter();
+    flipPages();
+    if (isKeyDown(ScanEscape)) game.endReason = QuitKey;
+  } else {
+    int32_t shown = frameCounterShown();
+    countFrame();
+    if (isKeyDown(ScanEscape)) game.endReason = QuitKey;
+    if (game.endReason != Running) {
+      drawFrame();
+      printFrameCounter(shown);
+    }
+    flipPages();
+  }
   if (isKeyDown(ScanPageUp)) {
     levelUp();
     ++levelSkips;

@@ -130,40 +130,53 @@ void Api(benchmark::State& state, const char* path) {
 }
 
 // A verification as a worker runs it: the child started afresh on a golden recording, its CPU
-// time (the start, the pack's loading and the report included) against the recorded play.
+// time (the start, the pack's loading and the report included) against the recorded play. The
+// reference is the same child drawing every pass, as replays did before.
+double playSecondsPerCpuSecond(const std::string& path, bool drawEveryPass) {
+  std::string command = std::string(drawEveryPass ? "FAIRWAY_TEST_DRAW_EVERY_PASS=1 " : "") +
+                        FAIRWAY_BOARD_BIN + " --verify-child --data " + FAIRWAY_SOURCE_DIR +
+                        "/game --cpu-seconds 60 < " + path + " 2>/dev/null";
+  rusage before{}, after{};
+  getrusage(RUSAGE_CHILDREN, &before);
+  FILE* child = popen(command.c_str(), "r");
+  std::string report;
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, child)) > 0)
+    report.append(buffer, n);
+  pclose(child);
+  getrusage(RUSAGE_CHILDREN, &after);
+  auto seconds = [](const rusage& u) {
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  };
+  double cpu = seconds(after) - seconds(before);
+  size_t at = report.find("\"clock_seconds\":");
+  double play = at == std::string::npos ? 0 : std::atof(report.c_str() + at + 16);
+  return cpu > 0 ? play / cpu : 0;
+}
+
 void Verification(benchmark::State& state, const char* name) {
   std::string path = std::string(FAIRWAY_SOURCE_DIR) + "/tests/golden/" + name + ".rec";
-  double cpu = 0, play = 0;
+  double bare = 0, drawn = 0;
+  int times = 0;
   for (auto _ : state) {
-    std::string command = std::string(FAIRWAY_BOARD_BIN) + " --verify-child --data " +
-                          FAIRWAY_SOURCE_DIR + "/game --cpu-seconds 60 < " + path;
-    rusage before{}, after{};
-    getrusage(RUSAGE_CHILDREN, &before);
-    FILE* child = popen(command.c_str(), "r");
-    std::string report;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, child)) > 0)
-      report.append(buffer, n);
-    pclose(child);
-    getrusage(RUSAGE_CHILDREN, &after);
-    auto seconds = [](const rusage& u) {
-      return u.ru_utime.tv_sec + u.ru_stime.tv_sec +
-             (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-    };
-    cpu += seconds(after) - seconds(before);
-    size_t at = report.find("\"clock_seconds\":");
-    if (at != std::string::npos) play += std::atof(report.c_str() + at + 16);
+    bare += playSecondsPerCpuSecond(path, false);
+    drawn += playSecondsPerCpuSecond(path, true);
+    ++times;
   }
-  state.counters["play_seconds_per_cpu_second"] = cpu > 0 ? play / cpu : 0;
+  state.counters["play_seconds_per_cpu_second"] = bare / times;
+  state.counters["drawing_every_pass"] = drawn / times;
+  state.counters["ratio_to_drawing"] = drawn > 0 ? bare / drawn : 0;
 }
 
 BENCHMARK_CAPTURE(Verification, deep_water, "deep_water")
-    ->Iterations(3)
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Verification, level_25, "level_25")->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Verification, level_25, "level_25")
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Verification, page_up_held, "page_up_held")
-    ->Iterations(3)
+    ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(Api, top, "/api/top?limit=100")->Iterations(1)->Unit(benchmark::kMillisecond);
