@@ -2,7 +2,11 @@
 // the board replays is exactly what was played; a cached recording goes once it has a verdict.
 #include "shell/board_session.h"
 
+#include "core/clock.h"
 #include "core/environment_paths.h"
+#include "platform/console.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "platform/settings.h"
 #include "shell/submit.h"
 
@@ -49,6 +53,26 @@ bool makeFolders(const std::string& folder) {
     if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
     if (slash == std::string::npos) return true;
   }
+}
+
+constexpr double VerdictShownSeconds = 10;
+constexpr int KeyPollMs = 50;
+
+// The window console, from its top: shown at once.
+void showInWindow(const std::vector<std::string>& lines) {
+  clearScreen();
+  for (const std::string& line : lines)
+    printText(line.c_str(), line.size(), true);
+  consoleFlush();
+}
+
+void waitForKeyOrTime() {
+  discardTypeAhead();
+  const double until = clockSeconds() + VerdictShownSeconds;
+  char key[2];
+  // A closed window ends the input, and the wait.
+  while (clockSeconds() < until && pollKey(key) == 0)
+    sleepMs(KeyPollMs);
 }
 
 } // namespace
@@ -118,16 +142,29 @@ bool prepareBoardRecording() {
 }
 
 int submitPlayedSession(int sessionStatus) {
-  if (sessionStatus != 0) return sessionStatus;
-  std::vector<std::string> lines;
-  std::printf("sending the session to %s...\n", b.board.c_str());
+  const bool inWindow = consoleInWindow();
+  if (sessionStatus != 0) {
+    shutdownScreen();
+    return sessionStatus;
+  }
+  std::vector<std::string> lines = {"sending the session to " + b.board + "..."};
+  std::printf("%s\n", lines[0].c_str());
   std::fflush(stdout);
+  if (inWindow) showInWindow(lines);
+  lines.clear();
   int status = submitRecording({settings.recordFile, b.board, b.player, b.waitSeconds}, lines);
-  printLines(lines, stdout);
   // Kept when the board could not say: it can be sent again with --submit.
   if (!b.cached.empty() && (status == SubmitVerified || status == SubmitRejected))
     std::remove(b.cached.c_str());
   else if (!b.cached.empty())
-    std::printf("the recording stays in %s\n", b.cached.c_str());
+    lines.push_back("the recording stays in " + b.cached);
+  printLines(lines, stdout);
+  if (inWindow) {
+    lines.push_back("");
+    lines.push_back("Press a key.");
+    showInWindow(lines);
+    waitForKeyOrTime();
+  }
+  shutdownScreen();
   return status;
 }

@@ -16,6 +16,7 @@ int submitFromOptions();
 // --board: the recording goes to the cache folder, unless --record names another file. False
 // with a message when no file can be made there.
 bool prepareBoardRecording();
-// --board, after the session: sends it and prints its lines; the exit status (that of the
-// session when it was not 0).
+// --board, after the session and its recording are finished: sends it and prints its lines;
+// the exit status (that of the session when it was not 0). A window console, left up by the
+// session, shows the lines too until a key or 10 s; the screen is shut down here.
 int submitPlayedSession(int sessionStatus);

@@ -3,6 +3,7 @@
 #include "shell/program.h"
 
 #include "assets/art_check.h"
+#include "platform/console.h"
 #include "platform/recorder.h"
 #include "platform/screen.h"
 #include "platform/settings.h"
@@ -234,7 +235,8 @@ bool playSession() {
     if (!showHighScores()) break;
     recorder::markRunStart();
   }
-  shutdownScreen();
+  // The board's verdict is shown in a window console, which stays up for it.
+  if (!playingForBoard() || !consoleInWindow()) shutdownScreen();
   return failed;
 }
 

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # A session played for a board: the real game with --board, a level skip, Escape, the table,
 # and then the verdict of a real board on the terminal, the cached recording gone after it.
+# Played in the window console, as a launcher starts the game, the verdict shows in the window,
+# which stays until a key, or for 10 s.
 source "$(dirname "$0")/lib.sh"
 : "${FAIRWAY_BOARD_BIN:?path to fairway-board}"
+: "${FAIRWAY_WINDOW_TEXT:?path to the window text reader}"
 
 export XDG_CACHE_HOME="$work/cache" XDG_DATA_HOME="$work/data"
 "$FAIRWAY_BOARD_BIN" --listen 127.0.0.1:0 --store "$work/board.sqlite" --data "$FAIRWAY_GAME" \
@@ -34,4 +37,41 @@ wait_pane "run 1: verified, score 2000, rank 1 of 1"
 [ "$(wait_status)" = "0" ] || fail "exit status $(cat "$work/status")"
 ! ls "$XDG_CACHE_HOME"/fairway-havoc/session-*.rec >/dev/null 2>&1 ||
   fail "the cached recording is still there after its verdict"
-echo "the played session was verified by the board"
+
+# One run in the window console to "Play again?", answered n, and its verdict in the window:
+# rank $1 of as many.
+play_in_window() {
+  rm -f "$work/status"
+  (cd "$work/game" && SDL_AUDIODRIVER=dummy "$FAIRWAY_BIN" --board "$url" </dev/null \
+    >"$work/stdout" 2>"$work/stderr"
+    echo $? >"$work/status") &
+  win=$(game_window)
+  wait_playing "$win"
+  hold_key "$win" Prior 0.25
+  wait_level_2 "$win"
+  hold_key "$win" Escape 0.25
+  # 2000 ties the table's last row, which keeps its place: no name is asked for.
+  wait_row "$win" 12 "Play again?"
+  typed "$win" n
+  wait_row "$win" 1 "run 1: verified, score 2000, rank $1 of $1"
+}
+
+play_in_window 2
+[ "$(window_rows "$win" | sed -n 3p)" = "Press a key." ] || fail "no key asked for: $(window_rows "$win" | head -n 5)"
+sleep 1
+[ ! -s "$work/status" ] || fail "the window went before a key, status $(cat "$work/status")"
+xdotool key --window "$win" space
+[ "$(wait_status)" = "0" ] || fail "exit status $(cat "$work/status") after the key"
+no_window_left
+grep -q "^run 1: verified, score 2000, rank 2 of 2$" "$work/stdout" || fail "the verdict not on stdout too"
+
+play_in_window 3
+shown=$(date +%s)
+sleep 6
+[ ! -s "$work/status" ] || fail "the window went before its 10 s"
+[ "$(wait_status)" = "0" ] || fail "exit status $(cat "$work/status") after the wait"
+no_window_left
+[ $(($(date +%s) - shown)) -le 14 ] || fail "the window stayed longer than 10 s"
+! ls "$XDG_CACHE_HOME"/fairway-havoc/session-*.rec >/dev/null 2>&1 ||
+  fail "a cached recording is still there after its verdict"
+echo "the played sessions were verified by the board, on the terminal and in the window"

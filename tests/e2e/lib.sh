@@ -86,6 +86,30 @@ capture() {
   timeout 10 import -window "$window" "BMP3:$out"
 }
 
+# The console grid drawn in window $1, read back as rows of text; $window_scale is the
+# window's whole scale (1 unless set).
+window_rows() {
+  timeout 10 import -window "$1" "BMP3:$work/console.bmp"
+  "$FAIRWAY_WINDOW_TEXT" "$work/console.bmp" --scale "${window_scale:-1}"
+}
+
+# Waits until row $2 of the console in window $1 reads exactly $3.
+wait_row() {
+  local window=$1 row=$2 text=$3
+  for _ in $(seq 60); do
+    [ "$(window_rows "$window" | sed -n "${row}p")" = "$text" ] && return 0
+    sleep 0.1
+  done
+  window_rows "$window" | head -n 14 >&2
+  fail "row $row of the window never read: $text"
+}
+
+# Types $2 into window $1, as a player does.
+typed() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool type --delay 120 "$2"
+}
+
 # Captures the window into $3 until the sprite $2 shows at ($4, $5), 90 % of its pixels or more;
 # the capture that showed it is left there.
 wait_sprite() {

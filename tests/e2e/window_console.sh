@@ -25,10 +25,7 @@ start_detached() {
 whole() { timeout 10 import -window "$1" "BMP3:$2"; }
 capture() { whole "$1" "$2.whole" && convert "$2.whole" -sample 50% "BMP3:$2"; }
 
-window_rows() {
-  whole "$1" "$work/console.bmp"
-  "$FAIRWAY_WINDOW_TEXT" "$work/console.bmp" --scale 2
-}
+window_scale=2
 
 # The line of answers below the grid, as the window shows it.
 answers() {
@@ -48,22 +45,6 @@ check_score_line() {
   match "$art/gui/level.bmp" 430
   for ((i = 0; i < ${#score}; i++)); do match "$art/gui/n${score:i:1}.bmp" $((144 + 30 * i)); done
   match "$art/gui/n$level.bmp" 550
-}
-
-# Waits until row $2 of the console in the window reads exactly $3.
-wait_row() {
-  local window=$1 row=$2 text=$3
-  for _ in $(seq 60); do
-    [ "$(window_rows "$window" | sed -n "${row}p")" = "$text" ] && return 0
-    sleep 0.1
-  done
-  window_rows "$window" | head -n 14 >&2
-  fail "row $row of the window never read: $text"
-}
-
-typed() {
-  xdotool windowfocus --sync "$1" 2>/dev/null || true
-  xdotool type --delay 120 "$2"
 }
 
 # One run to the table: a level skip is worth 2000.

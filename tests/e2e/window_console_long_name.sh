@@ -7,10 +7,6 @@ source "$(dirname "$0")/lib.sh"
 
 start_x
 copy_game
-window_rows() {
-  capture "$1" "$work/console.bmp"
-  "$FAIRWAY_WINDOW_TEXT" "$work/console.bmp"
-}
 
 (cd "$work/game" && SDL_AUDIODRIVER=dummy "$FAIRWAY_BIN" --console window </dev/null \
   >"$work/stdout" 2>"$work/stderr"

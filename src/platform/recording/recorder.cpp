@@ -141,6 +141,9 @@ bool begin() {
 
 int finish() {
   if (rec.mode == Mode::Record) {
+    // The session is over: whatever the program still does (a board's verdict shown in the
+    // window) passes through unrecorded.
+    rec.mode = Mode::Off;
     if (finishWriting()) return 0;
     if (!rec.failureTold)
       std::fprintf(stderr, "fairway: the recording %s could not be written whole: %s\n",
