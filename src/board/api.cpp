@@ -2,6 +2,7 @@
 // recording itself so that anyone can watch it.
 #include "board/api.h"
 
+#include "board/answer_cache.h"
 #include "board/board_options.h"
 #include "board/connection_watch.h"
 #include "board/names.h"
@@ -147,6 +148,11 @@ void getTop(const Request& req, Response& res) {
   TopQuery query;
   std::string why;
   if (!topQueryFrom(req, query, why)) return sendError(req, res, 400, why);
+  const std::string key = std::string("top ") + (query.period == Period::Week ? "week" : "all") +
+                          (query.withoutSkips ? " none " : " any ") + std::to_string(query.limit);
+  std::string text;
+  if (keptAnswer(key, query.now, text)) return sendJsonText(res, 200, text);
+  const uint64_t generation = answersGeneration();
   std::vector<RunRow> rows;
   if (readTop(*theStore, query, rows, why) == Outcome::Failed) return storeTrouble(req, res, why);
   json list = json::array();
@@ -162,7 +168,9 @@ void getTop(const Request& req, Response& res) {
                     {"session", r.session},
                     {"run", r.run}});
   }
-  sendJson(res, 200, {{"rows", list}});
+  text = jsonText({{"rows", list}});
+  keepAnswer(key, generation, query.now, text);
+  sendJsonText(res, 200, text);
 }
 
 void getHealth(const Request& req, Response& res) {

@@ -2,6 +2,7 @@
 // HTML from the board itself, readable without scripts, every name escaped.
 #include "board/page.h"
 
+#include "board/answer_cache.h"
 #include "board/connection_watch.h"
 #include "board/names.h"
 #include "board/responses.h"
@@ -76,11 +77,15 @@ void showTop(const Request& req, Response& res) {
     if (key == t.key) tab = &t;
   if (!tab) return sendError(req, res, 400, "show is all, week or no-skips");
   TopQuery query{tab->period, tab->withoutSkips, PageRows, nowMs()};
+  const std::string kept = std::string("page ") + tab->key;
+  std::string page;
+  if (keptAnswer(kept, query.now, page)) return sendHtml(res, page);
+  const uint64_t generation = answersGeneration();
   std::vector<RunRow> rows;
   std::string why;
   if (readTop(*theStore, query, rows, why) == Outcome::Failed)
     return sendError(req, res, 503, "the store cannot answer now: " + why);
-  std::string page = head("Fairway Havoc: verified scores");
+  page = head("Fairway Havoc: verified scores");
   page += "<h1>Fairway Havoc: verified scores</h1>";
   page += Note;
   page += "<nav>";
@@ -107,6 +112,7 @@ void showTop(const Request& req, Response& res) {
   }
   if (!rows.empty()) page += "</tbody></table>";
   page += "<p class=\"note\">Watch a run: <code>fairway --replay FILE</code>.</p></body></html>\n";
+  keepAnswer(kept, generation, query.now, page);
   sendHtml(res, page);
 }
 

@@ -4,11 +4,18 @@
 
 namespace board {
 
-void sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
+std::string jsonText(const nlohmann::json& body) {
+  return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void sendJsonText(httplib::Response& res, int status, const std::string& text) {
   res.status = status;
   res.set_header("Cache-Control", "no-store");
-  res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
-                  "application/json; charset=utf-8");
+  res.set_content(text, "application/json; charset=utf-8");
+}
+
+void sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
+  sendJsonText(res, status, jsonText(body));
 }
 
 void sendError(const httplib::Request& req, httplib::Response& res, int status,

@@ -9,6 +9,9 @@
 namespace board {
 
 void sendJson(httplib::Response& res, int status, const nlohmann::json& body);
+// The same in two steps, for an answer that is kept: the text, and the text sent.
+std::string jsonText(const nlohmann::json& body);
+void sendJsonText(httplib::Response& res, int status, const std::string& text);
 // A 4xx or 5xx with its reason: JSON under /api/, plain text elsewhere.
 void sendError(const httplib::Request& req, httplib::Response& res, int status,
                const std::string& reason);

@@ -4,6 +4,7 @@
 // by what it may spend. Whatever becomes of it, the worker writes a verdict.
 #include "board/verify_queue.h"
 
+#include "board/answer_cache.h"
 #include "board/names.h"
 #include "board/verdict.h"
 
@@ -232,6 +233,7 @@ void workerLoop(int index) {
                      p.id.c_str(), why.c_str());
         std::this_thread::sleep_for(RetryPause);
       }
+      if (written == Outcome::Done) forgetAnswers();
       // A session taken again after a board stopped or stalled on it says so.
       std::string again = p.attempt > 1 ? ", attempt " + std::to_string(p.attempt) : "";
       std::fprintf(stderr, "fairway-board: %s %s%s%s (%.1f s of play, %.2f s of CPU%s)\n",

@@ -7,9 +7,11 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <fstream>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -92,6 +94,42 @@ TEST(Verification, EveryGoldenSessionIsVerifiedWithTheRunsItsTestKnows) {
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
   EXPECT_EQ(picture->body.substr(1, 3), "PNG");
+  EXPECT_EQ(stopBoard(b), 0);
+  removeBoardHome(b);
+}
+
+// The lists are kept a moment between verdicts: each query has its own answer, a verdict of
+// this board shows at once, and a session removed from the shell within a second.
+TEST(Verification, TheListsShowAVerdictAtOnceAndARemovalWithinASecond) {
+  BoardProcess b = startBoard({"--workers", "1"});
+  KillsBoardAtEnd bEnds{b};
+  auto listed = [&](const std::string& query) {
+    auto res = clientOf(b).Get(("/api/top" + query).c_str());
+    return res ? json::parse(res->body)["rows"].size() : size_t{999};
+  };
+  auto shown = [&] {
+    auto res = clientOf(b).Get("/");
+    size_t count = 0;
+    for (size_t at = 0; res && (at = res->body.find("class=\"player\"", at)) != std::string::npos;
+         ++at)
+      ++count;
+    return res ? count : size_t{999};
+  };
+  EXPECT_EQ(listed(""), 0u);
+  EXPECT_EQ(shown(), 0u);
+  std::string id = post(b, goldenRecording("level_25"));
+  ASSERT_EQ(json::parse(waitForVerdict(b, id)).value("status", ""), "verified");
+  EXPECT_EQ(listed(""), 2u);
+  EXPECT_EQ(listed("?limit=1"), 1u);
+  EXPECT_EQ(listed("?skips=none"), 1u); // the first run skipped levels
+  EXPECT_EQ(shown(), 2u);
+  std::string remove = std::string(FAIRWAY_BOARD_BIN) + " --remove " + id + " --store '" + b.store +
+                       "' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(remove.c_str()), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  EXPECT_EQ(listed(""), 0u);
+  EXPECT_EQ(listed("?limit=1"), 0u);
+  EXPECT_EQ(shown(), 0u);
   EXPECT_EQ(stopBoard(b), 0);
   removeBoardHome(b);
 }
