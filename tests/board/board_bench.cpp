@@ -138,13 +138,8 @@ double playSecondsPerCpuSecond(const std::string& path, bool drawEveryPass) {
                         "/game --cpu-seconds 60 < " + path + " 2>/dev/null";
   rusage before{}, after{};
   getrusage(RUSAGE_CHILDREN, &before);
-  FILE* child = popen(command.c_str(), "r");
-  std::string report;
-  char buffer[65536];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, child)) > 0)
-    report.append(buffer, n);
-  pclose(child);
+  int status = 0;
+  std::string report = commandOutput(command, status);
   getrusage(RUSAGE_CHILDREN, &after);
   auto seconds = [](const rusage& u) {
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;

@@ -144,6 +144,22 @@ std::string readWhole(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+std::string commandOutput(const std::string& command, int& status) {
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  if (!pipe) {
+    status = -1;
+    return out;
+  }
+  char buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+    out.append(buffer, n);
+  int ended = pclose(pipe);
+  status = WIFEXITED(ended) ? WEXITSTATUS(ended) : -1;
+  return out;
+}
+
 std::string goldenRecording(const std::string& name) {
   return readWhole(std::string(FAIRWAY_SOURCE_DIR) + "/tests/golden/" + name + ".rec");
 }

@@ -33,6 +33,8 @@ struct KillsBoardAtEnd {
 httplib::Client clientOf(const BoardProcess& board);
 std::string goldenRecording(const std::string& name);
 std::string readWhole(const std::string& path);
+// A shell command's standard output, and its exit status (-1 when it did not exit).
+std::string commandOutput(const std::string& command, int& status);
 // Waits until the session is no longer pending; its JSON then, or a pending session with no
 // runs. The default wait is generous: a sanitizer build on a busy machine replays a golden
 // session in over a minute.

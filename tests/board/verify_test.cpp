@@ -218,15 +218,9 @@ struct Ran {
 
 // The game, with its output (both streams) and exit status.
 Ran runGame(const std::string& options) {
-  std::string command = std::string(FAIRWAY_BIN) + " " + options + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    out.append(buffer, n);
-  int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  Ran ran{};
+  ran.out = commandOutput(std::string(FAIRWAY_BIN) + " " + options + " 2>&1", ran.status);
+  return ran;
 }
 
 TEST(GameSide, SubmitSaysWhatTheBoardDecidedInItsExitStatus) {

@@ -41,15 +41,9 @@ wait_pane "run 1: verified, score 2000, rank 1 of 1"
 # One run in the window console to "Play again?", answered n, and its verdict in the window:
 # rank $1 of as many.
 play_in_window() {
-  rm -f "$work/status"
-  (cd "$work/game" && SDL_AUDIODRIVER=dummy "$FAIRWAY_BIN" --board "$url" </dev/null \
-    >"$work/stdout" 2>"$work/stderr"
-    echo $? >"$work/status") &
+  start_detached --board "$url" </dev/null
   win=$(game_window)
-  wait_playing "$win"
-  hold_key "$win" Prior 0.25
-  wait_level_2 "$win"
-  hold_key "$win" Escape 0.25
+  skip_a_level_and_quit "$win"
   # 2000 ties the table's last row, which keeps its place: no name is asked for.
   wait_row "$win" 12 "Play again?"
   typed "$win" n

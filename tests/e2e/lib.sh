@@ -86,6 +86,22 @@ capture() {
   timeout 10 import -window "$window" "BMP3:$out"
 }
 
+# The game out of any terminal, from its folder: standard input as the caller gives it, its
+# output in $work/stdout and $work/stderr, its exit status in $work/status.
+start_detached() {
+  rm -f "$work/status"
+  (cd "$work/game" && SDL_AUDIODRIVER=dummy "$FAIRWAY_BIN" "$@" >"$work/stdout" 2>"$work/stderr"
+    echo $? >"$work/status") &
+}
+
+# In the run window $1 shows: a level skipped (worth 2000), then Escape.
+skip_a_level_and_quit() {
+  wait_playing "$1"
+  hold_key "$1" Prior 0.25
+  wait_level_2 "$1"
+  hold_key "$1" Escape 0.25
+}
+
 # The console grid drawn in window $1, read back as rows of text; $window_scale is the
 # window's whole scale (1 unless set).
 window_rows() {

@@ -13,13 +13,6 @@ copy_game
 export HOME="$work/home" XDG_DATA_HOME="$work/xdg"
 mkdir -p "$HOME"
 
-# Out of any terminal: standard input as given, the exit status to $work/status.
-start_detached() {
-  rm -f "$work/status"
-  (cd "$work/game" && SDL_AUDIODRIVER=dummy "$FAIRWAY_BIN" "$@" >"$work/stdout" 2>"$work/stderr"
-    echo $? >"$work/status") &
-}
-
 # The window at scale 2, captured whole; the lib's sprite checks get it at 1x, every 2 x 2 block
 # of the window one page pixel.
 whole() { timeout 10 import -window "$1" "BMP3:$2"; }
@@ -47,15 +40,6 @@ check_score_line() {
   match "$art/gui/n$level.bmp" 550
 }
 
-# One run to the table: a level skip is worth 2000.
-play_to_table() {
-  local window=$1
-  wait_playing "$window"
-  hold_key "$window" Prior 0.25
-  wait_level_2 "$window"
-  hold_key "$window" Escape 0.25
-}
-
 start_detached --console window </dev/null
 win=$(game_window)
 # The window bears the pack's icon, 64 px, its magenta corner clear.
@@ -63,7 +47,7 @@ read -r icon_w icon_h corner < <(xprop -id "$win" -notype 32c _NET_WM_ICON |
   sed 's/^[^=]*= *//' | awk -F', *' '{ print $1, $2, $3 }')
 [ "$icon_w $icon_h" = "64 64" ] || fail "no 64 px icon on the window: ${icon_w:-none} ${icon_h:-}"
 [ "$corner" -lt $((1 << 24)) ] || fail "the icon's corner is not clear: $corner"
-play_to_table "$win"
+skip_a_level_and_quit "$win"
 wait_row "$win" 12 "ENTER YOUR NAME"
 rows=$(window_rows "$win")
 [ "$(sed -n 1p <<<"$rows")" = "Niblick        250000" ] || fail "row 1: $(sed -n 1p <<<"$rows")"
@@ -110,7 +94,7 @@ expected=$(printf '%s\r\n' Niblick 250000 Sandwedge 200000 Albatross 150000 Gree
 rm "$work/game/hiscore.txt"
 start_detached <&-
 win=$(game_window)
-play_to_table "$win"
+skip_a_level_and_quit "$win"
 wait_row "$win" 12 "ENTER YOUR NAME"
 typed "$win" "Half"
 wait_row "$win" 10 "Half_"

@@ -8,15 +8,10 @@ source "$(dirname "$0")/lib.sh"
 start_x
 copy_game
 
-(cd "$work/game" && SDL_AUDIODRIVER=dummy "$FAIRWAY_BIN" --console window </dev/null \
-  >"$work/stdout" 2>"$work/stderr"
-  echo $? >"$work/status") &
+start_detached --console window </dev/null
 win=$(game_window)
-wait_playing "$win"
 # A level skip is worth 2000: row 10 of the default table.
-hold_key "$win" Prior 0.25
-wait_level_2 "$win"
-hold_key "$win" Escape 0.25
+skip_a_level_and_quit "$win"
 for _ in $(seq 60); do
   [ "$(window_rows "$win" | sed -n 12p)" = "ENTER YOUR NAME" ] && break
   sleep 0.1
