@@ -54,7 +54,8 @@ play_in_window 2
 [ "$(window_rows "$win" | sed -n 3p)" = "Press a key." ] || fail "no key asked for: $(window_rows "$win" | head -n 5)"
 sleep 1
 [ ! -s "$work/status" ] || fail "the window went before a key, status $(cat "$work/status")"
-xdotool key --window "$win" space
+# A real key (XTEST): one sent to the window by id fails when it closes before the release.
+hold_key "$win" space 0.1
 [ "$(wait_status)" = "0" ] || fail "exit status $(cat "$work/status") after the key"
 no_window_left
 grep -q "^run 1: verified, score 2000, rank 2 of 2$" "$work/stdout" || fail "the verdict not on stdout too"
