@@ -6,6 +6,7 @@
 #include "support/bot.h"
 #include "support/game_fixture.h"
 #include "support/game_reset.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -18,26 +19,7 @@
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-// The program entry with these options, its output captured.
-Outcome runProgram(std::vector<std::string> args) {
-  args.insert(args.begin(), "fairway");
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  int status = programMain(static_cast<int>(args.size()), argv.data());
-  std::fflush(stdout);
-  std::string out = testing::internal::GetCapturedStdout();
-  return {status, out, testing::internal::GetCapturedStderr()};
-}
+using Outcome = ProgramOutcome;
 
 Outcome replayFast(const char* path, std::vector<std::string> more = {}) {
   resetWholeGame();

@@ -5,6 +5,7 @@
 #include "shell/program.h"
 #include "support/bot.h"
 #include "support/game_fixture.h"
+#include "support/program_run.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -13,31 +14,19 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
+using Outcome = ProgramOutcome;
 
-Outcome runProgram(std::vector<std::string> args) {
-  args.insert(args.begin(), "fairway");
-  std::vector<char*> argv;
-  for (std::string& a : args)
-    argv.push_back(a.data());
-  argv.push_back(nullptr);
+// From the default settings, as a fresh process has them.
+Outcome runFresh(std::vector<std::string> args) {
   settings = Settings{};
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  int status = programMain(static_cast<int>(args.size()), argv.data());
-  std::fflush(stdout);
-  std::string out = testing::internal::GetCapturedStdout();
-  return {status, out, testing::internal::GetCapturedStderr()};
+  return runProgram(std::move(args));
 }
 
 std::string firstLine(const std::string& text) {
@@ -90,7 +79,7 @@ TEST_F(Options, RefusedWordsNameThemselvesOnStderrAndExitTwo) {
       {{"--version", "--bogus"}, "--bogus"},
   };
   for (const auto& c : cases) {
-    Outcome o = runProgram(c.args);
+    Outcome o = runFresh(c.args);
     EXPECT_EQ(o.status, 2) << c.named;
     EXPECT_EQ(firstLine(o.err), std::string("fairway: not understood: ") + c.named);
     EXPECT_NE(o.err.find("Usage: fairway [OPTION]..."), std::string::npos) << c.named;
@@ -134,7 +123,7 @@ TEST_F(Options, ValuesGivenWithAnEqualsSignOrAsTheNextWord) {
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--check-art", "pack"});
-    Outcome o = runProgram(args);
+    Outcome o = runFresh(args);
     const std::string what = args[0];
     EXPECT_EQ(o.status, 0) << what << ": " << o.err;
     EXPECT_EQ(settings.scale, c.scale) << what;
@@ -172,7 +161,7 @@ TEST_F(Options, RelativeDataFoldersFromTheOptionOrTheEnvironment) {
     fs::current_path(here + "/" + c.startIn);
     std::vector<std::string> args = c.args;
     args.push_back("--check-art");
-    Outcome o = runProgram(args);
+    Outcome o = runFresh(args);
     fs::current_path(here);
     EXPECT_EQ(o.status, 0) << c.checked << ": " << o.err;
     EXPECT_EQ(firstLine(o.out), c.checked);
