@@ -23,14 +23,16 @@
 namespace board {
 namespace {
 
-// CPU seconds a second of recorded play costs to replay, measured by the benchmarks on the
-// optimised build (the sanitizers make it many times dearer), and the allowance on top. The
-// dearest golden session costs 0.003 with the child's start; a second more of play, 0.0007.
+// CPU seconds a second of recorded play costs to replay at the most, measured by the
+// benchmarks on the optimised build (the sanitizers make it many times dearer), and the
+// allowance on top. The dearest play is a full pool: an update of 93 us a pass at about 195
+// passes a second, 0.018 (a typical session costs 0.001 to 0.003 with the child's start), so
+// that no honest session meets its limit.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr double CostPerPlaySecond = 0.5;
 constexpr bool AddressLimitUsable = false; // the sanitizer reserves terabytes of address space
 #else
-constexpr double CostPerPlaySecond = 0.003;
+constexpr double CostPerPlaySecond = 0.018;
 constexpr bool AddressLimitUsable = true;
 #endif
 constexpr double CostAllowance = 5;
