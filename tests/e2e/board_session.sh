@@ -47,7 +47,8 @@ play_in_window() {
   # 2000 ties the table's last row, which keeps its place: no name is asked for.
   wait_row "$win" 12 "Play again?"
   typed "$win" n
-  wait_row "$win" 1 "run 1: verified, score 2000, rank $1 of $1"
+  # The board replays the session first: a sanitizer build on a busy machine takes its time.
+  wait_row "$win" 1 "run 1: verified, score 2000, rank $1 of $1" 600
 }
 
 play_in_window 2

@@ -109,10 +109,10 @@ window_rows() {
   "$FAIRWAY_WINDOW_TEXT" "$work/console.bmp" --scale "${window_scale:-1}"
 }
 
-# Waits until row $2 of the console in window $1 reads exactly $3.
+# Waits until row $2 of the console in window $1 reads exactly $3 ($4 looks, 60 unless given).
 wait_row() {
-  local window=$1 row=$2 text=$3
-  for _ in $(seq 60); do
+  local window=$1 row=$2 text=$3 tries=${4:-60}
+  for _ in $(seq "$tries"); do
     [ "$(window_rows "$window" | sed -n "${row}p")" = "$text" ] && return 0
     sleep 0.1
   done
