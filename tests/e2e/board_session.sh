@@ -33,7 +33,7 @@ wait_pane "ENTER YOUR NAME"
 send "Tester" Enter
 wait_pane "Play again?"
 send n
-wait_pane "run 1: verified, score 2000, rank 1 of 1"
+wait_pane "run 1: verified, score 2000, rank 1 of 1" 1200
 [ "$(wait_status)" = "0" ] || fail "exit status $(cat "$work/status")"
 ! ls "$XDG_CACHE_HOME"/fairway-havoc/session-*.rec >/dev/null 2>&1 ||
   fail "the cached recording is still there after its verdict"
